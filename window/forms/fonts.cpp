@@ -1,0 +1,38 @@
+#include "window/forms/fonts.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace forms {
+
+namespace {
+
+// Twips are the design's unit: 1440 to the inch, 15 to a pixel at 96 dpi.
+constexpr qreal pixelsPerPoint = 96.0 / 72.0;
+
+} // namespace
+
+QFont defaultFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont designFont(qreal points, bool italic)
+{
+    QFont font;
+    // Arial Black is a family with a single, black, face; asking for the
+    // Black weight picks it where installed and Roboto's Black face elsewhere.
+    font.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Roboto")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(QFont::Black);
+    font.setItalic(italic);
+    font.setPixelSize(int(std::lround(points * pixelsPerPoint)));
+    return font;
+}
+
+} // namespace forms

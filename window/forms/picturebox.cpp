@@ -1,0 +1,70 @@
+#include "window/forms/picturebox.h"
+
+#include "window/forms/text.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace forms {
+
+PictureBox::PictureBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tab focus only, so that Qt hands the input on along the tab order when
+    // the holder is disabled; the mouse never moves it.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void PictureBox::setBackColor(const QColor &color)
+{
+    m_backColor = color;
+    update();
+}
+
+bool PictureBox::holdsInput() const
+{
+    return window()->focusWidget() == this;
+}
+
+bool PictureBox::event(QEvent *event)
+{
+    // Handled here, ahead of QWidget::event(), which would take Tab and
+    // Shift+Tab to move the input between boxes.
+    if (event->type() == QEvent::KeyPress) {
+        deliverKey(static_cast<QKeyEvent *>(event));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PictureBox::deliverKey(QKeyEvent *event)
+{
+    // X11 sends Shift+Tab as Backtab without text.
+    const QString text = event->key() == Qt::Key_Backtab ? QStringLiteral("\t") : event->text();
+    if (text.isEmpty()) {
+        event->ignore(); // Shift, arrows, function keys: no key press.
+        return;
+    }
+    bool consumed = true;
+    for (const char32_t character : text.toUcs4()) {
+        qint16 koodi = character <= 0xFF ? qint16(character) : unrepresentableCode;
+        Q_EMIT keyPress(koodi);
+        consumed = consumed && koodi == 0;
+    }
+    event->setAccepted(consumed);
+}
+
+void PictureBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && isEnabled() && !window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
+    QWidget::changeEvent(event);
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), m_backColor);
+}
+
+} // namespace forms

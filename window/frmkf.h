@@ -1,0 +1,71 @@
+#pragma once
+
+#include "window/forms/form.h"
+#include "window/forms/label.h"
+#include "window/forms/labelarray.h"
+#include "window/forms/picturebox.h"
+#include "window/forms/timer.h"
+
+#include <QString>
+
+// The game's one window: its controls, the game state, and the handlers
+// that its controls' events are bound to.
+class Frmkf : public forms::Form
+{
+    Q_OBJECT
+
+public:
+    explicit Frmkf(QWidget *parent = nullptr);
+
+    // Controls, as the design lays them out (frmkf_design.cpp).
+    forms::Label *Lblots;
+    forms::Label *Lblchosenots;
+    forms::Label *Lblchosen;
+    forms::Label *Lblchosen2;
+    forms::PictureBox *Pic1;
+    forms::PictureBox *Pic2;
+    forms::Label *Lblkello1;
+    forms::Label *Lblkello2;
+    forms::Label *Lblkaksari;
+    forms::Label *Lblkello3;
+    forms::Label *Lblkello4;
+    forms::Label *Lblpisteet;
+    forms::Label *Lblstart;
+    forms::LabelArray *Label1;
+    forms::LabelArray *Label2;
+    forms::Label *Lbljatka;
+    forms::Label *Lblversion;
+    forms::Label *Lblwritten;
+    forms::Timer *Timer1;
+
+    // Game state.
+    qint16 chosen = 0;  // code of the yellow target
+    qint16 chosen2 = 0; // code of the orange target
+    qint16 tens = 0;    // seconds left, tens digit
+    qint16 ones = 0;    // seconds left, ones digit
+    qint16 points = 0;  // hits scored in this game
+    qint16 pressed = 0; // upper-cased code of the last key struck
+
+protected:
+    void load() override;
+
+private:
+    void createControls();
+    void bindEvents();
+
+    // Handlers (game/).
+    void Form_Load();
+    void Pic1_KeyPress(qint16 &koodi);
+    void Pic2_KeyPress(qint16 &koodi);
+    void Timer1_Timer();
+    void Lbljatka_Click();
+    void Label1_Click(qint16 Index);
+    void Label2_Click(qint16 Index);
+
+    // The window's own procedures (game/).
+    void tarkistus1();
+    void tarkistus2();
+    void peliloppu();
+
+    QString keytext; // the key being normalised; empty between key presses
+};
