@@ -1,0 +1,97 @@
+#pragma once
+
+// The game window as the player sees it at 96 dpi: every control's box in
+// pixels of the client area, and the design's colours. A screenshot is
+// checked against these, never against the program's own objects.
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+
+namespace design {
+
+inline constexpr QSize clientSize(656, 422);
+
+inline constexpr QRgb black = qRgb(0, 0, 0);
+inline constexpr QRgb yellow = qRgb(255, 255, 0);
+inline constexpr QRgb orange = qRgb(255, 128, 0);
+inline constexpr QRgb red = qRgb(255, 0, 0);
+inline constexpr QRgb green = qRgb(0, 255, 0);
+
+inline constexpr QRect Lblots(24, 16, 617, 73);
+inline constexpr QRect Lblchosenots(8, 96, 641, 33);
+inline constexpr QRect Lblchosen(240, 120, 97, 121);
+inline constexpr QRect Lblchosen2(352, 120, 97, 121);
+inline constexpr QRect Pic1(32, 152, 113, 9);
+inline constexpr QRect Pic2(32, 176, 113, 9);
+inline constexpr QRect Lblkello1(288, 248, 17, 25);
+inline constexpr QRect Lblkello2(312, 248, 17, 25);
+inline constexpr QRect Lblkaksari(336, 248, 17, 25);
+inline constexpr QRect Lblkello3(360, 248, 17, 25);
+inline constexpr QRect Lblkello4(384, 248, 17, 25);
+inline constexpr QRect Lblpisteet(296, 280, 97, 25);
+inline constexpr QRect Lblstart(8, 304, 641, 25);
+inline constexpr QRect Lbljatka(288, 384, 113, 17);
+inline constexpr QRect Lblversion(8, 384, 129, 25);
+inline constexpr QRect Lblwritten(432, 384, 217, 25);
+
+// Both character rows together; neighbouring keys share their border line.
+inline constexpr QRect rows(16, 336, 625, 33);
+inline constexpr int rowLength = 39;
+
+// The parts of boxes that no other box overlaps. The heading overlaps the
+// top of the target boxes and the score box the top of the start hint;
+// either of a pair may be drawn over the other.
+inline constexpr int headingOverlap = Lblchosenots.bottom() + 1 - Lblchosen.top();
+inline constexpr QRect LblchosenotsOwn = Lblchosenots.adjusted(0, 0, 0, -headingOverlap);
+inline constexpr QRect LblchosenOwn = Lblchosen.adjusted(0, headingOverlap, 0, 0);
+inline constexpr QRect Lblchosen2Own = Lblchosen2.adjusted(0, headingOverlap, 0, 0);
+inline constexpr QRect LblstartOwn = Lblstart.adjusted(0, Lblpisteet.bottom() + 1 - Lblstart.top(), 0, 0);
+
+// Element index of the yellow row (Label1) or the orange row (Label2).
+constexpr QRect Label1(int index)
+{
+    return {16 + 16 * index, 336, 17, 17};
+}
+
+constexpr QRect Label2(int index)
+{
+    return {16 + 16 * index, 352, 17, 17};
+}
+
+// Row index of a character of the rows: "0" to "9", "A" to "Z", ",", ".", "-".
+constexpr int rowIndex(char character)
+{
+    if (character >= '0' && character <= '9')
+        return character - '0';
+    if (character >= 'A' && character <= 'Z')
+        return 10 + character - 'A';
+    switch (character) {
+    case ',': return 36;
+    case '.': return 37;
+    case '-': return 38;
+    }
+    return -1;
+}
+
+// The number labels are centred in their boxes, so a caption of the score
+// box stands as far right of the box's left edge as the same caption does in
+// a clock box, plus half the difference of their widths: a whole number of
+// pixels, so the two renderings match pixel for pixel.
+inline constexpr int scoreOffsetFromClock = (Lblpisteet.width() - Lblkello1.width()) / 2;
+
+struct Control {
+    QString name;
+    QRect box;
+};
+
+// Every control that shows on the screen, in the order of the design.
+QList<Control> controls();
+
+// The controls whose box holds the point, or "the window's background".
+QString controlsAt(QPoint point);
+
+} // namespace design
