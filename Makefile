@@ -1,10 +1,13 @@
 # make run   installs what is missing, builds, and starts the game
 # make test  the same set-up, then every test
+# make install  the same build, then installs it under PREFIX (DESTDIR stages it)
+# make package  the same build, then the Debian package in $(BUILD)/
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test clean
+.PHONY: all setup configure build run test install package clean
 
 all: build
 
@@ -22,6 +25,12 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

@@ -1,14 +1,19 @@
+#include "window/forms/platform.h"
 #include "window/frmkf.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    forms::preferX11Platform();
+
     // The game takes no command-line arguments: Qt sees only the program name.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("KEY-FRENZY"));
     QApplication::setApplicationVersion(QStringLiteral(KEYFRENZY_VERSION));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KEYFRENZY_APP_ID));
 
     Frmkf form;
     form.open();

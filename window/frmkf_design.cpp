@@ -65,10 +65,12 @@ forms::LabelArray *createRow(QWidget *form, const char *name, int top, const QCo
     return row;
 }
 
-forms::PictureBox *createKeyCatcher(QWidget *form, const char *name, int top)
+// The catchers are invisible; a screen reader names the one that waits.
+forms::PictureBox *createKeyCatcher(QWidget *form, const char *name, int top, const QString &purpose)
 {
     auto *box = new forms::PictureBox(form);
     box->setObjectName(QLatin1StringView(name));
+    box->setAccessibleName(purpose);
     box->setGeometry(forms::twips(480), forms::twips(top), forms::twips(1695), forms::twips(135));
     box->setBackColor(colour::black);
     return box;
@@ -109,8 +111,8 @@ void Frmkf::createControls()
                                    colour::yellow, colour::black, targetFont});
     Lblchosen2 = createLabel(this, {"Lblchosen2", 5280, 1800, 1455, 1815, QStringLiteral("T"),
                                     colour::orange, colour::black, targetFont});
-    Pic1 = createKeyCatcher(this, "Pic1", 2280);
-    Pic2 = createKeyCatcher(this, "Pic2", 2640);
+    Pic1 = createKeyCatcher(this, "Pic1", 2280, QStringLiteral("Strike the yellow target here"));
+    Pic2 = createKeyCatcher(this, "Pic2", 2640, QStringLiteral("Strike the orange target here"));
     Lblkello1 = createLabel(this, {"Lblkello1", 4320, 3720, 255, 375, QStringLiteral(" 0"),
                                    colour::red, colour::black, clockFont});
     Lblkello2 = createLabel(this, {"Lblkello2", 4680, 3720, 255, 375, QStringLiteral(" 0"),

@@ -1,5 +1,6 @@
 #include "window/forms/form.h"
 
+#include "window/forms/accessibility.h"
 #include "window/forms/fonts.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ Form::Form(QWidget *parent)
 {
     setFont(defaultFont());
     setAutoFillBackground(true);
+    installAccessibility();
 }
 
 void Form::open()

@@ -1,5 +1,7 @@
 #include "window/forms/label.h"
 
+#include "window/forms/accessibility.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -22,6 +24,7 @@ void Label::setCaption(const QString &caption)
         return;
     m_caption = caption;
     update();
+    captionChanged(this);
 }
 
 QColor Label::foreColor() const

@@ -1,0 +1,227 @@
+// What `cmake --install` puts in place, checked in a staging folder: the
+// menu entry and the software centres' description pass their validators,
+// every icon is the pixel art enlarged by a whole factor, and the installed
+// program starts. Also the Windows icon that the same tool draws.
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+const QString appId = QStringLiteral(KEYFRENZY_APP_ID);
+
+struct Run {
+    int exitCode = -1;
+    QString output;
+};
+
+Run run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {-1, program + QStringLiteral(" did not finish: ") + process.errorString()};
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAll())};
+}
+
+QImage art(int size)
+{
+    return QImage(QStringLiteral(KEYFRENZY_ICON_ART "/key-frenzy-%1.xpm").arg(size))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// Where `image` differs from `source` enlarged `factor` times, or empty.
+QString differenceFromArt(const QImage &image, const QImage &source, int factor)
+{
+    if (image.size() != source.size() * factor)
+        return QStringLiteral("size %1x%2").arg(image.width()).arg(image.height());
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (pixels.pixel(x, y) != source.pixel(x / factor, y / factor))
+                return QStringLiteral("pixel %1,%2").arg(x).arg(y);
+        }
+    }
+    return {};
+}
+
+// The text of the first element `name` of an XML file, and its attributes.
+QString elementText(const QString &path, const QString &name, QString *attributes = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != name)
+            continue;
+        if (attributes) {
+            for (const QXmlStreamAttribute &attribute : xml.attributes())
+                *attributes += attribute.name().toString() + u'=' + attribute.value().toString() + u' ';
+        }
+        return xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return {};
+}
+
+// The keys of a desktop file's main group.
+QHash<QString, QString> readDesktopEntry(const QString &path)
+{
+    QHash<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'['))
+            inEntry = line == QLatin1StringView("[Desktop Entry]");
+        else if (const qsizetype equals = line.indexOf(u'='); inEntry && equals > 0)
+            keys.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return keys;
+}
+
+} // namespace
+
+class TestInstall : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void desktopEntry();
+    void metainfo();
+    void icons_data();
+    void icons();
+    void installedProgramStarts();
+    void windowsIcon();
+
+private:
+    QString installed(const QString &path) const { return stage.filePath(path); }
+
+    QTemporaryDir stage;
+};
+
+void TestInstall::initTestCase()
+{
+    QVERIFY(stage.isValid());
+    const Run install = run(QStringLiteral(KEYFRENZY_CMAKE),
+                            {QStringLiteral("--install"), QStringLiteral(KEYFRENZY_BUILD_DIR),
+                             QStringLiteral("--prefix"), stage.path()});
+    QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+}
+
+void TestInstall::desktopEntry()
+{
+    const QString path = installed(QStringLiteral("share/applications/%1.desktop").arg(appId));
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    const Run validation = run(QStringLiteral("desktop-file-validate"), {path});
+    QVERIFY2(validation.exitCode == 0 && validation.output.isEmpty(), qPrintable(validation.output));
+
+    const QHash<QString, QString> entry = readDesktopEntry(path);
+    QCOMPARE(entry.value(QStringLiteral("Name")), QStringLiteral("KEY-FRENZY"));
+    QCOMPARE(entry.value(QStringLiteral("Icon")), appId);
+    QCOMPARE(entry.value(QStringLiteral("Categories")), QStringLiteral("Game;ArcadeGame;"));
+    const QString exec = entry.value(QStringLiteral("Exec"));
+    QVERIFY2(QFileInfo(installed(QStringLiteral("bin/") + exec)).isExecutable(), qPrintable(exec));
+}
+
+void TestInstall::metainfo()
+{
+    const QString path = installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appId));
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    const Run validation = run(QStringLiteral("appstreamcli"),
+                               {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                QStringLiteral("--pedantic"), QStringLiteral("--no-color"), path});
+    QVERIFY2(validation.exitCode == 0, qPrintable(validation.output));
+    // Pedantic notes do not fail the validation; the file should give none.
+    QVERIFY2(!validation.output.contains(QRegularExpression(QStringLiteral("^[EWIP]: "),
+                                                           QRegularExpression::MultilineOption)),
+             qPrintable(validation.output));
+
+    QCOMPARE(elementText(path, QStringLiteral("id")), appId);
+    QString launchable;
+    QCOMPARE(elementText(path, QStringLiteral("launchable"), &launchable), appId + QStringLiteral(".desktop"));
+    QCOMPARE(launchable.trimmed(), QStringLiteral("type=desktop-id"));
+    QString release;
+    elementText(path, QStringLiteral("release"), &release);
+    QCOMPARE(release.trimmed(), QStringLiteral("version=1.00 date=2026-12-18"));
+}
+
+void TestInstall::icons_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("artSize");
+
+    // Each size from the finest art that it is a whole multiple of.
+    for (const auto &[size, artSize] : {std::pair{16, 16}, {32, 32}, {48, 16}, {64, 32}, {128, 32}, {256, 32}})
+        QTest::addRow("%dx%d", size, size) << size << artSize;
+}
+
+void TestInstall::icons()
+{
+    QFETCH(int, size);
+    QFETCH(int, artSize);
+
+    const QString path = installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId));
+    const QImage icon(path);
+    QVERIFY2(!icon.isNull(), qPrintable(path));
+    QCOMPARE(icon.size(), QSize(size, size));
+    const QString difference = differenceFromArt(icon, art(artSize), size / artSize);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestInstall::installedProgramStarts()
+{
+    QProcess game;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    game.setProcessEnvironment(environment);
+    game.setProcessChannelMode(QProcess::MergedChannels);
+    game.start(installed(QStringLiteral("bin/key-frenzy")), QStringList());
+    QVERIFY2(game.waitForStarted(), qPrintable(game.errorString()));
+
+    // A game never ends by itself: still running after a while means it is up.
+    const bool ended = game.waitForFinished(3000);
+    QVERIFY2(!ended, qPrintable(QStringLiteral("exit code %1: %2")
+                                    .arg(game.exitCode())
+                                    .arg(QString::fromLocal8Bit(game.readAll()))));
+    game.terminate();
+    QVERIFY(game.waitForFinished(10000));
+}
+
+void TestInstall::windowsIcon()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ico = dir.filePath(QStringLiteral("key-frenzy.ico"));
+    const Run draw = run(QStringLiteral(KEYFRENZY_ICONTOOL),
+                         {QStringLiteral("ico"), ico, QStringLiteral(KEYFRENZY_ICON_ART "/key-frenzy-16.xpm"),
+                          QStringLiteral(KEYFRENZY_ICON_ART "/key-frenzy-32.xpm")});
+    QVERIFY2(draw.exitCode == 0, qPrintable(draw.output));
+
+    QImageReader reader(ico, "ico");
+    QCOMPARE(reader.imageCount(), 2);
+    for (int index = 0; index < 2; ++index) {
+        QVERIFY(reader.jumpToImage(index));
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        const int size = index == 0 ? 16 : 32; // in the order given
+        const QString difference = differenceFromArt(image, art(size), 1);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 px: %2").arg(size).arg(difference)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "tst_install.moc"

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+namespace forms {
+
+// Makes the forms controls readable by screen readers: a Label is static
+// text named by its caption. Installing costs nothing until an assistive
+// tool asks; calling it again does nothing.
+void installAccessibility();
+
+// Tells an active screen reader that a label's caption, and so its
+// accessible name, has changed. Does nothing while none is listening.
+void captionChanged(QWidget *label);
+
+} // namespace forms
