@@ -26,7 +26,7 @@ QString report(const QStringList &failures, const QString &screenshot)
     if (problems.isEmpty())
         return {};
     constexpr qsizetype shown = 6;
-    QStringList lines = {QStringLiteral("screenshot: %1").arg(screenshot)};
+    QStringList lines = {QStringLiteral("screenshot: %1 (pixels counted from its top left)").arg(screenshot)};
     lines += problems.mid(0, shown);
     if (problems.size() > shown)
         lines.append(QStringLiteral("... and %1 more").arg(problems.size() - shown));
@@ -280,9 +280,11 @@ void TestEndToEnd::wholeGame()
                                       design::Lblpisteet};
 
     // Five hits, s t s T s, among keys that must not count: t, x and 5 before
-    // the game starts, then S, T, space, q and a out of turn.
+    // the game starts, then S, space, q, T, a, space and x out of turn. A
+    // check that counted any key of its catcher would end on 6 or 7.
+    const QString keys = QStringLiteral("tx5sSt qTsaTs x");
     const qint64 typed = GameSession::monotonicNanoseconds();
-    QVERIFY2(session->type(QStringLiteral("tx5sStT qsaTs")), qPrintable(session->error()));
+    QVERIFY2(session->type(keys), qPrintable(session->error()));
     const QImage running = session->waitFor(
         [&](const QImage &shot) { return shot.copy(design::Lblpisteet) == fiveShown; }, 5000);
     QVERIFY2(!running.isNull(), qPrintable(session->error()));
@@ -290,7 +292,9 @@ void TestEndToEnd::wholeGame()
     QString problems = report(
         rowsHidden(running)
             << check::same(running, design::Lblpisteet, fiveShown,
-                           QStringLiteral("after s t s T s Lblpisteet should show \" 5\" as Lblkello4 did at start"))
+                           QStringLiteral("after the keys \"%1\" (five hits) Lblpisteet should show \" 5\" as "
+                                          "Lblkello4 did at start")
+                               .arg(keys))
             << check::filled(running, QStringLiteral("Lbljatka (\"Continue\" must be hidden while the game runs)"),
                              design::Lbljatka, design::black)
             << check::sameExcept(running, ready, playChanges,
