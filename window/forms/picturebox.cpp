@@ -46,11 +46,17 @@ void PictureBox::deliverKey(QKeyEvent *event)
         event->ignore(); // Shift, arrows, function keys: no key press.
         return;
     }
+    // Each character is a key press of its own, for the box that holds the
+    // input when it comes: a hit on one character passes the input on.
     bool consumed = true;
+    PictureBox *box = this;
     for (const char32_t character : text.toUcs4()) {
+        if (!box)
+            break; // no box holds the input any more
         qint16 koodi = character <= 0xFF ? qint16(character) : unrepresentableCode;
-        Q_EMIT keyPress(koodi);
+        Q_EMIT box->keyPress(koodi);
         consumed = consumed && koodi == 0;
+        box = qobject_cast<PictureBox *>(window()->focusWidget());
     }
     event->setAccepted(consumed);
 }

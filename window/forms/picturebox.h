@@ -5,9 +5,10 @@
 namespace forms {
 
 // A borderless box that can hold the keyboard input. Every character that a
-// key press carries reaches keyPress() as its Latin-1 code, which a handler
-// sets to 0 to consume it. Characters outside Latin-1 arrive as "?", which is
-// what Latin-1 makes of them.
+// key press carries reaches keyPress() of the box that holds the input at
+// that moment, as its Latin-1 code, which a handler sets to 0 to consume it.
+// Characters outside Latin-1 arrive as "?", which is what Latin-1 makes of
+// them.
 //
 // The keyboard input passes between boxes by two rules: when the box that
 // holds it is disabled, it goes to the next enabled box in the tab order (or
