@@ -1,0 +1,241 @@
+// The countdown of a game, its end and "Continue". Ticks come through the
+// timer's tickNow(), which ticks only while the timer is enabled, as the real
+// one does; one test lets the real timer tick once.
+
+#include "game/character_table.h"
+#include "window/forms/text.h"
+#include "window/frmkf.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The widget that a key press reaches: the one that holds the keyboard
+// input, or the window itself while nothing does.
+QWidget *keyReceiver(Frmkf *form)
+{
+    QWidget *holder = form->focusWidget();
+    return holder ? holder : form;
+}
+
+void strike(Frmkf *form, char c)
+{
+    QTest::keyClick(keyReceiver(form), c);
+}
+
+void tick(Frmkf *form)
+{
+    form->Timer1->tickNow();
+}
+
+// What the clock labels read, left to right.
+QStringList clock(const Frmkf *form)
+{
+    return {form->Lblkello1->caption(), form->Lblkello2->caption(), form->Lblkaksari->caption(),
+            form->Lblkello3->caption(), form->Lblkello4->caption()};
+}
+
+QStringList clockShowing(int tens, int ones)
+{
+    return {QStringLiteral(" 0"), QStringLiteral(" 0"), QStringLiteral(":"),
+            forms::numberText(qint16(tens)), forms::numberText(qint16(ones))};
+}
+
+int rowKeysShown(const Frmkf *form)
+{
+    int shown = 0;
+    for (const forms::LabelArray *row : {form->Label1, form->Label2}) {
+        for (const forms::Label *label : *row)
+            shown += label->isVisible();
+    }
+    return shown;
+}
+
+qint16 rowIndex(char character)
+{
+    for (qint16 i = 0; i < characterCount; ++i) {
+        if (characterTable[std::size_t(i)] == character)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestClock : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void countdown_data();
+    void countdown();
+    void gameEnd();
+    void continueStartsTheNextGame();
+    void realTimerTicks();
+
+private:
+    Frmkf *form = nullptr;
+};
+
+void TestClock::init()
+{
+    form = new Frmkf;
+    form->open();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+}
+
+void TestClock::cleanup()
+{
+    delete form;
+    form = nullptr;
+}
+
+void TestClock::countdown_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("tens");
+    QTest::addColumn<int>("ones");
+
+    const int table[][3] = {
+        {0, 1, 5}, {1, 1, 4}, {2, 1, 3}, {3, 1, 2}, {4, 1, 1}, {5, 1, 0},
+        {6, 0, 9}, // the borrow
+        {7, 0, 8}, {8, 0, 7}, {9, 0, 6}, {10, 0, 5}, {11, 0, 4}, {12, 0, 3}, {13, 0, 2},
+        {14, 0, 1}, {15, 0, 0},
+    };
+    for (const auto &[ticks, tens, ones] : table)
+        QTest::addRow("after %d ticks", ticks) << ticks << tens << ones;
+}
+
+void TestClock::countdown()
+{
+    QFETCH(int, ticks);
+    QFETCH(int, tens);
+    QFETCH(int, ones);
+    QSignalSpy beeps(form, &forms::Form::beeped);
+
+    strike(form, 's');
+    QCOMPARE(clock(form), clockShowing(1, 5)); // the first hit does not move it
+    for (int i = 0; i < ticks; ++i)
+        tick(form);
+
+    QCOMPARE(clock(form), clockShowing(tens, ones));
+    QCOMPARE(form->tens, qint16(tens));
+    QCOMPARE(form->ones, qint16(ones));
+    const bool over = ticks == 15;
+    QCOMPARE(form->Timer1->isEnabled(), !over);
+    QCOMPARE(form->Lbljatka->isVisible(), over);
+    QCOMPARE(beeps.size(), over ? 5 : 0);
+    // Every tick that leaves time enables Pic1 again, and the input stays on Pic2.
+    QCOMPARE(form->Pic1->isEnabled(), ticks > 0 && !over);
+    QCOMPARE(form->Pic2->holdsInput(), !over);
+}
+
+void TestClock::gameEnd()
+{
+    QSignalSpy beeps(form, &forms::Form::beeped);
+    QSignalSpy ticks(form->Timer1, &forms::Timer::tick);
+    // What the window shows while peliloppu beeps.
+    QList<QStringList> atBeep;
+    connect(form, &forms::Form::beeped, this, [&] {
+        atBeep.append(clock(form) << QString::number(form->Timer1->isEnabled())
+                                  << QString::number(form->Pic1->isEnabled())
+                                  << QString::number(form->Pic2->isEnabled())
+                                  << QString::number(form->Lbljatka->isVisible()));
+    });
+
+    // Yellow and orange once a second.
+    for (int second = 1; second <= 15; ++second) {
+        strike(form, 's');
+        strike(form, 't');
+        QCOMPARE(beeps.size(), 0);
+        tick(form);
+    }
+    QCOMPARE(ticks.size(), 15);
+
+    QCOMPARE(beeps.size(), 5);
+    const QStringList ended = clockShowing(0, 0) << QStringLiteral("0") << QStringLiteral("0")
+                                                 << QStringLiteral("0") << QStringLiteral("1");
+    QCOMPARE(atBeep, QList<QStringList>(5, ended));
+
+    QCOMPARE(form->points, qint16(30));
+    QCOMPARE(form->Lblpisteet->caption(), QStringLiteral(" 30"));
+    QVERIFY(!form->Timer1->isEnabled());
+    QVERIFY(!form->Pic1->isEnabled());
+    QVERIFY(!form->Pic2->isEnabled());
+    QVERIFY(form->Pic1->isVisible() && form->Pic2->isVisible());
+    QVERIFY(!form->focusWidget());
+    QVERIFY(form->Lbljatka->isVisible());
+    QCOMPARE(rowKeysShown(form), 0);
+    QVERIFY(!form->Lblstart->isVisible());
+
+    // No tick comes any more, and keys reach no handler.
+    const qint16 pressed = form->pressed;
+    tick(form);
+    for (const char key : {'s', 't', '\t', 'x'})
+        strike(form, key);
+    QCOMPARE(ticks.size(), 15);
+    QCOMPARE(clock(form), clockShowing(0, 0));
+    QCOMPARE(form->points, qint16(30));
+    QCOMPARE(form->Lblpisteet->caption(), QStringLiteral(" 30"));
+    QCOMPARE(form->pressed, pressed);
+    QVERIFY(!form->focusWidget());
+    QCOMPARE(beeps.size(), 5);
+}
+
+void TestClock::continueStartsTheNextGame()
+{
+    QTest::mouseClick((*form->Label1)[rowIndex('A')], Qt::LeftButton);
+    QTest::mouseClick((*form->Label2)[rowIndex('5')], Qt::LeftButton);
+    strike(form, 'a');
+    strike(form, '5');
+    for (int i = 0; i < 15; ++i)
+        tick(form);
+    QVERIFY(form->Lbljatka->isVisible());
+
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+
+    QVERIFY(!form->Lbljatka->isVisible());
+    QVERIFY(form->Lblstart->isVisible());
+    QCOMPARE(rowKeysShown(form), 78);
+    QCOMPARE(clock(form), clockShowing(1, 5));
+    QCOMPARE(form->points, qint16(0));
+    QCOMPARE(form->Lblpisteet->caption(), QStringLiteral(" 0"));
+    QVERIFY(form->Pic1->isEnabled() && form->Pic2->isEnabled());
+    QVERIFY(form->Pic1->holdsInput());
+    // The targets stay; the clock waits for the first yellow hit.
+    QCOMPARE(form->chosen, qint16('A'));
+    QCOMPARE(form->chosen2, qint16('5'));
+    QCOMPARE(form->Lblchosen->caption(), QStringLiteral("A"));
+    QCOMPARE(form->Lblchosen2->caption(), QStringLiteral("5"));
+    QVERIFY(!form->Timer1->isEnabled());
+    tick(form);
+    QCOMPARE(clock(form), clockShowing(1, 5));
+
+    strike(form, 's'); // last game's default target counts no more
+    QVERIFY(!form->Timer1->isEnabled());
+    strike(form, 'a');
+    QVERIFY(form->Timer1->isEnabled());
+    QCOMPARE(form->points, qint16(1));
+    tick(form);
+    QCOMPARE(clock(form), clockShowing(1, 4));
+    strike(form, '5');
+    QCOMPARE(form->points, qint16(2));
+}
+
+// The real timer, once: after the first yellow hit a tick arrives by itself
+// and counts one second.
+void TestClock::realTimerTicks()
+{
+    QSignalSpy ticks(form->Timer1, &forms::Timer::tick);
+    strike(form, 's');
+    QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, 5000);
+    QCOMPARE(clock(form), clockShowing(1, 4));
+    QVERIFY(form->Timer1->isEnabled());
+}
+
+QTEST_MAIN(TestClock)
+#include "tst_clock.moc"
