@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 using check::scoreShowing;
@@ -172,16 +173,13 @@ void TestEndToEnd::startWindow()
     failures << check::same(shot, design::Lblpisteet, scoreShowing(shot, design::Lblkello1),
                             QStringLiteral("Lblpisteet should show \" 0\" as Lblkello1 does"));
 
-    // Nothing is drawn on the window itself.
-    QImage controlsOnly = shot.copy();
-    for (const design::Control &control : design::controls()) {
-        for (int y = control.box.top(); y <= control.box.bottom(); ++y) {
-            for (int x = control.box.left(); x <= control.box.right(); ++x)
-                controlsOnly.setPixel(x, y, design::black);
-        }
-    }
-    failures << check::filled(controlsOnly, QStringLiteral("the window outside its controls"), controlsOnly.rect(),
-                              design::black);
+    QImage background(shot.size(), QImage::Format_RGB32);
+    background.fill(design::black);
+    QList<QRect> boxes;
+    for (const design::Control &control : design::controls())
+        boxes.append(control.box);
+    failures << check::sameExcept(shot, background, boxes,
+                                  QStringLiteral("nothing but black may show outside the controls"));
 
     const QString problems = report(failures, path);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
