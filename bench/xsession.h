@@ -1,0 +1,128 @@
+#pragma once
+
+// What the benchmarks that drive a real program on an X server share: start
+// a program and see its window mapped, strike keys through XTest, and read
+// what the kernel says the process has used.
+
+#include <X11/Xlib.h>
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// CLOCK_MONOTONIC, in nanoseconds.
+std::int64_t monotonicNs();
+
+// Sleeps until the given CLOCK_MONOTONIC time.
+void sleepUntil(std::int64_t ns);
+
+// Reads the lines that a child process prints on a pipe.
+class LineReader
+{
+public:
+    LineReader() = default;
+    explicit LineReader(int fd) : m_fd(fd) {}
+    ~LineReader();
+    LineReader(LineReader &&other) noexcept;
+    LineReader &operator=(LineReader &&other) noexcept;
+
+    // The next line, waiting until the CLOCK_MONOTONIC deadline at most;
+    // false when the deadline passes or the child closes the pipe.
+    bool readLine(std::string &line, std::int64_t deadlineNs);
+
+private:
+    int m_fd = -1;
+    std::string m_pending;
+};
+
+// A program started by Session::launch(), with the times (CLOCK_MONOTONIC)
+// at which it was started, at which the X server created and mapped its
+// first top-level window, and at which the program first drew into it.
+struct Launch {
+    pid_t pid = -1;
+    Window window = 0;
+    std::int64_t execNs = 0;
+    std::int64_t createNs = 0;
+    std::int64_t mapNs = 0;
+    std::int64_t paintNs = 0;
+    LineReader output; // what it prints, when launched with Output::Pipe
+};
+
+enum class Output { Discard, Pipe };
+
+// One connection to the server named by $DISPLAY, watching the root window
+// for top-level windows being created and mapped.
+class Session
+{
+public:
+    Session();
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    Display *display() const { return m_display; }
+
+    // Forks and execs program and returns once one of its windows is mapped
+    // and drawn into. Exits the benchmark with a message if that takes 10 s.
+    Launch launch(const std::string &program, Output output = Output::Discard);
+
+    // Gives a top-level window the keyboard focus, as a window manager does.
+    void focus(Window window);
+
+    // Presses and releases the key of keysym through XTest and returns the
+    // time at which the server had processed the press.
+    std::int64_t strike(unsigned long keysym);
+
+    // Moves the pointer to a point of the window and clicks the left button.
+    void click(Window window, int x, int y);
+
+    // Ends a launched program and reaps it.
+    static void stop(pid_t pid);
+
+private:
+    Display *m_display = nullptr;
+    int m_damageEvent = 0;
+};
+
+// The bells rung on the display, as the program bellwatch (tests/e2e) hears
+// them: started here, and ended with this object.
+class BellWatch
+{
+public:
+    explicit BellWatch(const std::string &bellwatch);
+    ~BellWatch();
+    BellWatch(const BellWatch &) = delete;
+    BellWatch &operator=(const BellWatch &) = delete;
+
+    // Waits until count bells have been heard in all, or until the given
+    // CLOCK_MONOTONIC time; returns whether they were.
+    bool waitFor(std::size_t count, std::int64_t deadlineNs);
+
+    // The CLOCK_MONOTONIC times of the bells heard so far.
+    const std::vector<std::int64_t> &bells() const { return m_bells; }
+
+private:
+    pid_t m_pid = -1;
+    LineReader m_output;
+    std::vector<std::int64_t> m_bells;
+};
+
+// Kernel accounting for a process, all its threads together.
+struct Usage {
+    long ticks = 0;          // utime + stime, in clock ticks
+    std::int64_t runNs = 0;  // time on a CPU, from schedstat
+    long wakeups = 0;        // voluntary + involuntary context switches
+};
+Usage usage(pid_t pid);
+
+// A field of /proc/<pid>/status in kB ("VmHWM", "VmRSS").
+long statusKb(pid_t pid, const char *field);
+
+// Exits with a message.
+[[noreturn]] void fail(const std::string &message);
+
+} // namespace bench
