@@ -11,6 +11,10 @@ namespace {
 // Twips are the design's unit: 1440 to the inch, 15 to a pixel at 96 dpi.
 constexpr qreal pixelsPerPoint = 96.0 / 72.0;
 
+// Every caption is plain ASCII, which each face covers: no font needs the
+// fallback faces that Qt otherwise looks up for every font at its first use.
+constexpr QFont::StyleStrategy strategy = QFont::NoFontMerging;
+
 } // namespace
 
 QFont defaultFont()
@@ -18,7 +22,7 @@ QFont defaultFont()
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
     font.setWeight(QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
+    font.setStyleHint(QFont::SansSerif, strategy);
     return font;
 }
 
@@ -28,7 +32,7 @@ QFont designFont(qreal points, bool italic)
     // Arial Black is a family with a single, black, face; asking for the
     // Black weight picks it where installed and Roboto's Black face elsewhere.
     font.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Roboto")});
-    font.setStyleHint(QFont::SansSerif);
+    font.setStyleHint(QFont::SansSerif, strategy);
     font.setWeight(QFont::Black);
     font.setItalic(italic);
     font.setPixelSize(int(std::lround(points * pixelsPerPoint)));

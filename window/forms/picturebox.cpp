@@ -2,6 +2,7 @@
 
 #include "window/forms/text.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -63,9 +64,19 @@ void PictureBox::deliverKey(QKeyEvent *event)
 
 void PictureBox::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::EnabledChange && isEnabled() && !window()->focusWidget())
+    if (event->type() != QEvent::EnabledChange) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    if (isEnabled() && !window()->focusWidget())
         setFocus(Qt::OtherFocusReason);
-    QWidget::changeEvent(event);
+    // The catchers change hands on every strike, and a box looks the same
+    // enabled or not: unlike QWidget, no repaint, only the word to screen
+    // readers.
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent notice(this, changed);
+    QAccessible::updateAccessibility(&notice);
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
