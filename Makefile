@@ -2,12 +2,13 @@
 # make test  the same set-up, then every test
 # make install  the same build, then installs it under PREFIX (DESTDIR stages it)
 # make package  the same build, then the Debian package in $(BUILD)/
+# make bench  the same set-up, then builds and runs the benchmarks in bench/
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test install package clean
+.PHONY: all setup configure build run test install package bench clean
 
 all: build
 
@@ -31,6 +32,11 @@ install: build
 
 package: build
 	cmake --build $(BUILD) --target package
+
+# Not part of test: the figures are ratios measured side by side, in one run.
+bench: build
+	@cmake --build $(BUILD) --parallel $(JOBS) --target benchmarks
+	bench/run $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
