@@ -54,7 +54,7 @@ struct Figure {
 void report(const char *what, const char *unit, const Figure &figure, double target)
 {
     const double ratio = median(figure.ratio);
-    std::printf("%-42s floor %8.1f %s   game %8.1f %s   ratio %.3fx",
+    std::printf("%-40s floor %8.1f %s   game %8.1f %s   ratio %.3fx",
                 what, median(figure.floor), unit, median(figure.game), unit, ratio);
     if (target > 0)
         std::printf("   target <= %.2fx   %s", target, ratio <= target ? "met" : "MISSED");
@@ -94,7 +94,8 @@ int main(int argc, char *argv[])
         memory.add(double(floor.peakKb), double(game.peakKb));
     }
 
-    std::printf("median of %d pairs, floor and game run alternately:\n", pairs);
+    std::printf("medians of %d pairs, floor and game run alternately; ratio: the median of "
+                "the pairs' ratios\n", pairs);
     report("exec to first window created", "ms", create, 0);
     report("start-up: exec to window mapped", "ms", map, 1.15);
     report("exec to first frame drawn", "ms", paint, 0);

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <set>
@@ -42,11 +41,27 @@ void fail(const std::string &message)
     std::exit(1);
 }
 
+namespace {
+
+// A window can be gone by the time its creation is read (a program's passing
+// helper window): watching it fails then, and that is no fault.
+int ignoreVanishedWindows(Display *display, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        return 0;
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    fail(std::string("X error: ") + text);
+}
+
+} // namespace
+
 Session::Session()
     : m_display(XOpenDisplay(nullptr))
 {
     if (!m_display)
         fail("cannot open the X display (is DISPLAY set?)");
+    XSetErrorHandler(ignoreVanishedWindows);
     int event, error, major, minor;
     if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
         fail("the X server has no XTest extension");

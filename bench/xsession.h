@@ -64,8 +64,6 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    Display *display() const { return m_display; }
-
     // Forks and execs program and returns once one of its windows is mapped
     // and drawn into. Exits the benchmark with a message if that takes 10 s.
     Launch launch(const std::string &program, Output output = Output::Discard);
