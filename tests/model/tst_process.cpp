@@ -1,0 +1,246 @@
+// The built program as a whole process on an X server of its own: it
+// creates and writes no file while a whole game is played, and closing its
+// window in the middle of a game ends it at once with status 0 and no bell.
+
+#include "xsession.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString program = QStringLiteral(KEYFRENZY_PROGRAM);
+
+// Points of the client area (see the window's design).
+constexpr QPoint firstYellowKey(24, 344); // Label1(0)
+constexpr QPoint continueLabel(344, 392); // Lbljatka
+constexpr unsigned yellow = 0xFFFF00;
+
+// Waits until the point shows the colour, or not, as asked.
+bool waitForColour(XSession &x, QPoint point, unsigned colour, bool shown, int timeoutMs = 10000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        unsigned rgb = 0;
+        if (x.pixel(point, &rgb) && (rgb == colour) == shown)
+            return true;
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+// The system calls that create, write, move, remove or change a file, and
+// the opens among which those for writing are found.
+const QString tracedCalls = QStringLiteral(
+    "trace=open,openat,openat2,creat,truncate,ftruncate,mkdir,mkdirat,mknod,mknodat,rename,renameat,renameat2,"
+    "link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,chmod,fchmod,fchmodat,chown,fchown,lchown,fchownat,"
+    "utime,utimes,utimensat,futimesat,setxattr,lsetxattr,fsetxattr,removexattr,lremovexattr,fremovexattr");
+
+QStringList tracedCommand(const QString &log, const QString &command, const QStringList &arguments)
+{
+    // -f: every thread and child; -y: paths of descriptors; -qq: no attach notes.
+    return QStringList{QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
+                       QStringLiteral("-e"), tracedCalls, command}
+        + arguments;
+}
+
+struct FileChange {
+    QString call;
+    QString path;
+    QString line;
+};
+
+// The successful calls of an strace log that change a file, with the path
+// that each one changes.
+QList<FileChange> fileChanges(const QString &log, int *opens)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // With -f the calls of several threads interleave: "<unfinished ...>" and
+    // "<... call resumed>" split a call over two lines; join them.
+    QHash<QString, QString> unfinished;
+    QStringList calls;
+    static const QRegularExpression lineForm(QStringLiteral(R"(^(\d+)\s+(.*)$)"));
+    for (const QString &raw : QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = lineForm.match(raw);
+        if (!m.hasMatch())
+            continue;
+        const QString pid = m.captured(1);
+        QString text = m.captured(2);
+        if (text.endsWith(QLatin1String("<unfinished ...>"))) {
+            unfinished.insert(pid, text.chopped(int(qstrlen("<unfinished ...>"))));
+            continue;
+        }
+        if (text.startsWith(QLatin1String("<... "))) {
+            const qsizetype resumed = text.indexOf(QLatin1String("resumed>"));
+            text = unfinished.take(pid) + text.mid(resumed + 8);
+        }
+        calls.append(text);
+    }
+
+    static const QRegularExpression callForm(QStringLiteral(R"(^(\w+)\((.*)\)\s+=\s+(-?\d+))"));
+    static const QRegularExpression quoted(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    static const QRegularExpression descriptorPath(QStringLiteral(R"(^\d+<([^>]*)>)"));
+    static const QRegularExpression writeFlags(QStringLiteral(R"(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND|O_TMPFILE)"));
+    QList<FileChange> changes;
+    *opens = 0;
+    for (const QString &text : std::as_const(calls)) {
+        const QRegularExpressionMatch m = callForm.match(text);
+        if (!m.hasMatch() || m.captured(3).toLongLong() < 0)
+            continue; // unparsable, or failed: a failed call changes nothing
+        const QString call = m.captured(1);
+        const QString arguments = m.captured(2);
+        QString path = quoted.match(arguments).captured(1);
+        if (path.isEmpty())
+            path = descriptorPath.match(arguments).captured(1); // ftruncate(5</path>, ...), fchmod...
+        if (call.startsWith(QLatin1String("open"))) {
+            ++*opens;
+            if (!writeFlags.match(arguments).hasMatch())
+                continue;
+        }
+        changes.append({call, path, text});
+    }
+    return changes;
+}
+
+} // namespace
+
+class TestProcess : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void closingMidGameEndsTheProcess();
+    void traceSeesAWrite();
+    void wholeGameWritesNoFile();
+};
+
+void TestProcess::closingMidGameEndsTheProcess()
+{
+    XSession x;
+    QVERIFY2(x.startServer(), qPrintable(x.error()));
+    // Bells on this display are heard: one rung from here arrives.
+    x.ringBell();
+    QCOMPARE(x.bells(1, 5000), 1);
+
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QVERIFY2(x.startProgram(program, {}, environment, runtime.path()), qPrintable(x.error()));
+    QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "the yellow row was not drawn");
+
+    // The first yellow strike starts the clock and hides the rows; an orange
+    // one follows. The game runs when the window is closed.
+    QVERIFY2(x.type(QStringLiteral("st")), qPrintable(x.error()));
+    QVERIFY2(waitForColour(x, firstYellowKey, yellow, false), "the strike did not start the game");
+    QVERIFY2(x.closeWindow(), qPrintable(x.error()));
+
+    QVERIFY2(x.waitForExit(5000), "the program still runs after its window was closed");
+    QCOMPARE(x.program().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(x.program().exitCode(), 0);
+    QCOMPARE(x.bells(), 1); // our own alone
+}
+
+// The detection below sees a file being written, by the same trace.
+void TestProcess::traceSeesAWrite()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString log = root.filePath(QStringLiteral("trace"));
+    const QString probe = root.filePath(QStringLiteral("probe"));
+    QProcess traced;
+    traced.start(QStringLiteral("strace"), tracedCommand(log, QStringLiteral("sh"),
+                                                         {QStringLiteral("-c"), QStringLiteral("echo > '%1'").arg(probe)}));
+    QVERIFY(traced.waitForFinished(10000));
+    QCOMPARE(traced.exitCode(), 0);
+    int opens = 0;
+    const QList<FileChange> changes = fileChanges(log, &opens);
+    QVERIFY(opens > 0);
+    QVERIFY(std::any_of(changes.cbegin(), changes.cend(), [&](const FileChange &c) { return c.path == probe; }));
+}
+
+// A whole game, from the first strike through the five bells and "Continue"
+// to a change of target and the close, under strace with a fresh home and
+// fresh XDG folders, in an empty working folder.
+void TestProcess::wholeGameWritesNoFile()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir base(root.path());
+    const QStringList folders = {QStringLiteral("home"), QStringLiteral("config"), QStringLiteral("cache"),
+                                 QStringLiteral("data"), QStringLiteral("state"), QStringLiteral("runtime"),
+                                 QStringLiteral("work")};
+    for (const QString &folder : folders)
+        QVERIFY(base.mkdir(folder));
+    QVERIFY(QFile::setPermissions(base.filePath(QStringLiteral("runtime")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("HOME"), base.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), base.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), base.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), base.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), base.filePath(QStringLiteral("state")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), base.filePath(QStringLiteral("runtime")));
+
+    XSession x;
+    QVERIFY2(x.startServer(), qPrintable(x.error()));
+    const QString log = base.filePath(QStringLiteral("trace"));
+    QVERIFY2(x.startProgram(QStringLiteral("strace"), tracedCommand(log, program, {}), environment,
+                            base.filePath(QStringLiteral("work"))),
+             qPrintable(x.error()));
+    QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "the yellow row was not drawn");
+
+    QVERIFY2(x.type(QStringLiteral("ststst")), qPrintable(x.error()));
+    QCOMPARE(x.bells(5, 30000), 5); // the game ran to its end
+    QVERIFY2(x.click(continueLabel), qPrintable(x.error()));
+    QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "\"Continue\" did not bring the rows back");
+    QVERIFY2(x.click(firstYellowKey), qPrintable(x.error()));
+    QVERIFY2(x.closeWindow(), qPrintable(x.error()));
+    QVERIFY2(x.waitForExit(10000), "the program still runs after its window was closed");
+    QCOMPARE(x.program().exitCode(), 0); // strace passes on the program's status
+
+    // fontconfig, which Qt asks for the installed fonts, keeps a cache of
+    // the font folders it has scanned. Where the system-wide cache is
+    // missing or older than a font folder, it writes one in
+    // $XDG_CACHE_HOME/fontconfig; that cache is the platform's font service
+    // at work, shared by every program that draws text, not state of the
+    // game. Devices (/dev/null, the terminal, the graphics card) and
+    // anonymous shared memory for the X server's images are no files either.
+    const QString fontCache = base.filePath(QStringLiteral("cache/fontconfig"));
+    const auto allowed = [&](const QString &path) {
+        return path.startsWith(fontCache + QLatin1Char('/')) || path == fontCache
+            || (path.startsWith(QLatin1String("/dev/")) && !path.startsWith(QLatin1String("/dev/shm/")))
+            || path.startsWith(QLatin1String("/memfd:"));
+    };
+    int opens = 0;
+    const QList<FileChange> changes = fileChanges(log, &opens);
+    QVERIFY2(opens > 100, "the trace saw almost nothing: is strace working?");
+    QStringList written;
+    for (const FileChange &change : changes) {
+        if (!allowed(change.path))
+            written << change.line;
+    }
+    QVERIFY2(written.isEmpty(), qPrintable(QStringLiteral("files changed:\n") + written.join(QLatin1Char('\n'))));
+
+    // And nothing is left behind in the fresh folders.
+    for (const QString &folder : folders) {
+        QDirIterator it(base.filePath(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QVERIFY2(allowed(path), qPrintable(path));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProcess)
+#include "tst_process.moc"
