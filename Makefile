@@ -1,14 +1,17 @@
 # make run   installs what is missing, builds, and starts the game
 # make test  the same set-up, then every test
+# make test-sanitize  the offscreen tests again, built with ASan, UBSan and
+#                     the library's assertions in $(SANITIZE_BUILD)/
 # make install  the same build, then installs it under PREFIX (DESTDIR stages it)
 # make package  the same build, then the Debian package in $(BUILD)/
 # make bench  the same set-up, then builds and runs the benchmarks in bench/
 
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS  ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test install package bench clean
+.PHONY: all setup configure build run test test-sanitize install package bench clean
 
 all: build
 
@@ -26,6 +29,16 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
+
+# LeakSanitizer leaves out only the allocations of Qt and fontconfig that
+# tests/lsan.supp explains; UBSan stops at its first finding.
+test-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYFRENZY_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) --parallel $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --parallel $(JOBS) --label-exclude e2e
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
