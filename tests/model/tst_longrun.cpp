@@ -125,7 +125,7 @@ void TestLongRun::playGame(int game)
         if (hit % 7 == 3)
             strike('\r');
         strike(hit % 2 ? orange : yellow);
-        if (hit % 3 == 2 && form->tens + form->ones > 1)
+        if (hit % 3 == 2 && form->tens * 10 + form->ones > 1)
             form->Timer1->tickNow();
     }
     QCOMPARE(form->points, qint16(hits));
@@ -152,7 +152,7 @@ void TestLongRun::playGame(int game)
 //
 // The heap may grow by 4 KiB at most over the 998 games measured. That is
 // far less than one allocation per game (malloc's smallest block takes 32
-// bytes), so a single small object leaked per game, or even every eighth
+// bytes), so a single small object leaked per game, or even every fifth
 // game, fails; the slack only absorbs the few short-lived buffers that
 // happen to be alive at the moment of measuring (the statm read, queued
 // events). Resident memory is counted in whole pages and also takes in
