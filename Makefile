@@ -30,8 +30,9 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
 
-# LeakSanitizer leaves out only the allocations of Qt and fontconfig that
-# tests/lsan.supp explains; UBSan stops at its first finding.
+# LeakSanitizer may leave out only allocations of Qt or fontconfig, each
+# explained in tests/lsan.supp (none is needed today); UBSan stops at its
+# first finding.
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYFRENZY_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) --parallel $(JOBS)
