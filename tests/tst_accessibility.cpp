@@ -4,6 +4,8 @@
 
 #include "window/frmkf.h"
 
+#include "gamewindow.h"
+
 #include <QAccessible>
 #include <QTest>
 
@@ -50,29 +52,19 @@ private Q_SLOTS:
     void namesFollowPlay();
 
 private:
-    void strike(char key);
-
-    Frmkf *form = nullptr;
+    std::unique_ptr<Frmkf> form;
 };
 
 void TestAccessibility::init()
 {
     renamed.clear();
-    form = new Frmkf;
-    form->open();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(gamewindow::open(form));
 }
 
 void TestAccessibility::cleanup()
 {
     setScreenReader(false);
-    delete form;
-    form = nullptr;
-}
-
-void TestAccessibility::strike(char key)
-{
-    QTest::keyClick(form->focusWidget(), key);
+    form.reset();
 }
 
 void TestAccessibility::everyLabelReadsItsCaption()
@@ -131,20 +123,20 @@ void TestAccessibility::namesFollowPlay()
     QCOMPARE(renamed, QList<QObject *>{form->Lblchosen});
 
     renamed.clear();
-    strike('a');
+    gamewindow::strike(*form, 'a');
     QCOMPARE(accessible(form->Lblpisteet)->text(QAccessible::Name), QStringLiteral(" 1"));
     QCOMPARE(renamed, QList<QObject *>{form->Lblpisteet});
 
     renamed.clear();
-    strike('x'); // not the orange target: nothing changes
+    gamewindow::strike(*form, 'x'); // not the orange target: nothing changes
     QCOMPARE(renamed, QList<QObject *>{});
 
-    strike('t');
+    gamewindow::strike(*form, 't');
     QCOMPARE(accessible(form->Lblpisteet)->text(QAccessible::Name), QStringLiteral(" 2"));
     QCOMPARE(renamed, QList<QObject *>{form->Lblpisteet});
 
     renamed.clear();
-    form->Timer1->tickNow();
+    gamewindow::tick(*form);
     QCOMPARE(accessible(form->Lblkello4)->text(QAccessible::Name), QStringLiteral(" 4"));
     QCOMPARE(accessible(form->Lblkello3)->text(QAccessible::Name), QStringLiteral(" 1"));
     QVERIFY(renamed.contains(form->Lblkello4));

@@ -6,50 +6,19 @@
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 
+#include "gamewindow.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace gamewindow;
+
 namespace {
-
-// The widget that a key press reaches: the one that holds the keyboard
-// input, or the window itself while nothing does.
-QWidget *keyReceiver(Frmkf *form)
-{
-    QWidget *holder = form->focusWidget();
-    return holder ? holder : form;
-}
-
-void strike(Frmkf *form, char c)
-{
-    QTest::keyClick(keyReceiver(form), c);
-}
-
-void tick(Frmkf *form)
-{
-    form->Timer1->tickNow();
-}
-
-// What the clock labels read, left to right.
-QStringList clock(const Frmkf *form)
-{
-    return {form->Lblkello1->caption(), form->Lblkello2->caption(), form->Lblkaksari->caption(),
-            form->Lblkello3->caption(), form->Lblkello4->caption()};
-}
 
 QStringList clockShowing(int tens, int ones)
 {
     return {QStringLiteral(" 0"), QStringLiteral(" 0"), QStringLiteral(":"),
             forms::numberText(qint16(tens)), forms::numberText(qint16(ones))};
-}
-
-int rowKeysShown(const Frmkf *form)
-{
-    int shown = 0;
-    for (const forms::LabelArray *row : {form->Label1, form->Label2}) {
-        for (const forms::Label *label : *row)
-            shown += label->isVisible();
-    }
-    return shown;
 }
 
 qint16 rowIndex(char character)
@@ -78,20 +47,17 @@ private Q_SLOTS:
     void realTimerTicks();
 
 private:
-    Frmkf *form = nullptr;
+    std::unique_ptr<Frmkf> form;
 };
 
 void TestClock::init()
 {
-    form = new Frmkf;
-    form->open();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(gamewindow::open(form));
 }
 
 void TestClock::cleanup()
 {
-    delete form;
-    form = nullptr;
+    form.reset();
 }
 
 void TestClock::countdown_data()
@@ -115,14 +81,13 @@ void TestClock::countdown()
     QFETCH(int, ticks);
     QFETCH(int, tens);
     QFETCH(int, ones);
-    QSignalSpy beeps(form, &forms::Form::beeped);
+    QSignalSpy beeps(form.get(), &forms::Form::beeped);
 
-    strike(form, 's');
-    QCOMPARE(clock(form), clockShowing(1, 5)); // the first hit does not move it
-    for (int i = 0; i < ticks; ++i)
-        tick(form);
+    strike(*form, 's');
+    QCOMPARE(clock(*form), clockShowing(1, 5)); // the first hit does not move it
+    tick(*form, ticks);
 
-    QCOMPARE(clock(form), clockShowing(tens, ones));
+    QCOMPARE(clock(*form), clockShowing(tens, ones));
     QCOMPARE(form->tens, qint16(tens));
     QCOMPARE(form->ones, qint16(ones));
     const bool over = ticks == 15;
@@ -136,12 +101,12 @@ void TestClock::countdown()
 
 void TestClock::gameEnd()
 {
-    QSignalSpy beeps(form, &forms::Form::beeped);
+    QSignalSpy beeps(form.get(), &forms::Form::beeped);
     QSignalSpy ticks(form->Timer1, &forms::Timer::tick);
     // What the window shows while peliloppu beeps.
     QList<QStringList> atBeep;
-    connect(form, &forms::Form::beeped, this, [&] {
-        atBeep.append(clock(form) << QString::number(form->Timer1->isEnabled())
+    connect(form.get(), &forms::Form::beeped, this, [&] {
+        atBeep.append(clock(*form) << QString::number(form->Timer1->isEnabled())
                                   << QString::number(form->Pic1->isEnabled())
                                   << QString::number(form->Pic2->isEnabled())
                                   << QString::number(form->Lbljatka->isVisible()));
@@ -149,10 +114,10 @@ void TestClock::gameEnd()
 
     // Yellow and orange once a second.
     for (int second = 1; second <= 15; ++second) {
-        strike(form, 's');
-        strike(form, 't');
+        strike(*form, 's');
+        strike(*form, 't');
         QCOMPARE(beeps.size(), 0);
-        tick(form);
+        tick(*form);
     }
     QCOMPARE(ticks.size(), 15);
 
@@ -169,16 +134,16 @@ void TestClock::gameEnd()
     QVERIFY(form->Pic1->isVisible() && form->Pic2->isVisible());
     QVERIFY(!form->focusWidget());
     QVERIFY(form->Lbljatka->isVisible());
-    QCOMPARE(rowKeysShown(form), 0);
+    QCOMPARE(rowKeysShown(*form), 0);
     QVERIFY(!form->Lblstart->isVisible());
 
     // No tick comes any more, and keys reach no handler.
     const qint16 pressed = form->pressed;
-    tick(form);
+    tick(*form);
     for (const char key : {'s', 't', '\t', 'x'})
-        strike(form, key);
+        strike(*form, key);
     QCOMPARE(ticks.size(), 15);
-    QCOMPARE(clock(form), clockShowing(0, 0));
+    QCOMPARE(clock(*form), clockShowing(0, 0));
     QCOMPARE(form->points, qint16(30));
     QCOMPARE(form->Lblpisteet->caption(), QStringLiteral(" 30"));
     QCOMPARE(form->pressed, pressed);
@@ -190,18 +155,17 @@ void TestClock::continueStartsTheNextGame()
 {
     QTest::mouseClick((*form->Label1)[rowIndex('A')], Qt::LeftButton);
     QTest::mouseClick((*form->Label2)[rowIndex('5')], Qt::LeftButton);
-    strike(form, 'a');
-    strike(form, '5');
-    for (int i = 0; i < 15; ++i)
-        tick(form);
+    strike(*form, 'a');
+    strike(*form, '5');
+    tick(*form, 15);
     QVERIFY(form->Lbljatka->isVisible());
 
     QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
 
     QVERIFY(!form->Lbljatka->isVisible());
     QVERIFY(form->Lblstart->isVisible());
-    QCOMPARE(rowKeysShown(form), 78);
-    QCOMPARE(clock(form), clockShowing(1, 5));
+    QCOMPARE(rowKeysShown(*form), 78);
+    QCOMPARE(clock(*form), clockShowing(1, 5));
     QCOMPARE(form->points, qint16(0));
     QCOMPARE(form->Lblpisteet->caption(), QStringLiteral(" 0"));
     QVERIFY(form->Pic1->isEnabled() && form->Pic2->isEnabled());
@@ -212,17 +176,17 @@ void TestClock::continueStartsTheNextGame()
     QCOMPARE(form->Lblchosen->caption(), QStringLiteral("A"));
     QCOMPARE(form->Lblchosen2->caption(), QStringLiteral("5"));
     QVERIFY(!form->Timer1->isEnabled());
-    tick(form);
-    QCOMPARE(clock(form), clockShowing(1, 5));
+    tick(*form);
+    QCOMPARE(clock(*form), clockShowing(1, 5));
 
-    strike(form, 's'); // last game's default target counts no more
+    strike(*form, 's'); // last game's default target counts no more
     QVERIFY(!form->Timer1->isEnabled());
-    strike(form, 'a');
+    strike(*form, 'a');
     QVERIFY(form->Timer1->isEnabled());
     QCOMPARE(form->points, qint16(1));
-    tick(form);
-    QCOMPARE(clock(form), clockShowing(1, 4));
-    strike(form, '5');
+    tick(*form);
+    QCOMPARE(clock(*form), clockShowing(1, 4));
+    strike(*form, '5');
     QCOMPARE(form->points, qint16(2));
 }
 
@@ -231,9 +195,9 @@ void TestClock::continueStartsTheNextGame()
 void TestClock::realTimerTicks()
 {
     QSignalSpy ticks(form->Timer1, &forms::Timer::tick);
-    strike(form, 's');
+    strike(*form, 's');
     QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, 5000);
-    QCOMPARE(clock(form), clockShowing(1, 4));
+    QCOMPARE(clock(*form), clockShowing(1, 4));
     QVERIFY(form->Timer1->isEnabled());
 }
 

@@ -7,11 +7,17 @@
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 
+#include "gamewindow.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
 
 namespace {
+
+using gamewindow::clock;
+using gamewindow::keyReceiver;
+using gamewindow::rowKeysShown;
 
 enum class Holder { None, Pic1, Pic2 };
 
@@ -83,47 +89,40 @@ Action click(const char *objectName)
     return {Action::Click, 0, QString::fromLatin1(objectName)};
 }
 
-// The widget that a key press reaches: the one that holds the keyboard
-// input, or the window itself while nothing does.
-QWidget *keyReceiver(Frmkf *form)
-{
-    QWidget *holder = form->focusWidget();
-    return holder ? holder : form;
-}
-
-void press(Frmkf *form, int key, const QString &text, Qt::KeyboardModifiers modifiers = {},
+// A press and its release, each to the widget that holds the input at that
+// moment, as the platform sends them: after a hit has passed the input on,
+// the release goes to the other catcher (gamewindow::strike() sends both to
+// the first).
+void press(Frmkf &form, int key, const QString &text, Qt::KeyboardModifiers modifiers = {},
            bool autoRepeat = false)
 {
     QTest::simulateEvent(keyReceiver(form), true, key, modifiers, text, autoRepeat);
     QTest::simulateEvent(keyReceiver(form), false, key, modifiers, text, autoRepeat);
 }
 
-void perform(Frmkf *form, const Action &action)
+void perform(Frmkf &form, const Action &action)
 {
     switch (action.kind) {
     case Action::Key:
         press(form, action.key, action.text, action.modifiers);
         break;
     case Action::Tick:
-        form->Timer1->tickNow();
+        gamewindow::tick(form);
         break;
     case Action::Click:
-        QTest::mouseClick(form->findChild<QWidget *>(action.text), Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QWidget *>(action.text), Qt::LeftButton);
         break;
     }
 }
 
-void strike(Frmkf *form, char c)
+// Strikes here go through press(), not gamewindow::strike().
+void strike(Frmkf &form, char c)
 {
     perform(form, key(c));
 }
 
-void reach(Frmkf *form, Start start)
+void reach(Frmkf &form, Start start)
 {
-    const auto ticks = [form](int count) {
-        for (int i = 0; i < count; ++i)
-            form->Timer1->tickNow();
-    };
     switch (start) {
     case Start::Ready:
         break;
@@ -132,7 +131,7 @@ void reach(Frmkf *form, Start start)
         break;
     case Start::WaitingForOrangeTicked:
         strike(form, 's');
-        ticks(1);
+        gamewindow::tick(form);
         break;
     case Start::WaitingForYellow:
         strike(form, 's');
@@ -140,43 +139,27 @@ void reach(Frmkf *form, Start start)
         break;
     case Start::LastSecondForOrange:
         strike(form, 's');
-        ticks(14);
+        gamewindow::tick(form, 14);
         break;
     case Start::LastSecondForYellow:
         strike(form, 's');
-        ticks(14);
+        gamewindow::tick(form, 14);
         strike(form, 't');
         break;
     case Start::GameOver:
         strike(form, 's');
-        ticks(15);
+        gamewindow::tick(form, 15);
         break;
     }
 }
 
-Holder holder(const Frmkf *form)
+Holder holder(const Frmkf &form)
 {
-    if (form->Pic1->holdsInput())
+    if (form.Pic1->holdsInput())
         return Holder::Pic1;
-    if (form->Pic2->holdsInput())
+    if (form.Pic2->holdsInput())
         return Holder::Pic2;
     return Holder::None;
-}
-
-int rowKeysShown(const Frmkf *form)
-{
-    int shown = 0;
-    for (const forms::LabelArray *row : {form->Label1, form->Label2}) {
-        for (const forms::Label *label : *row)
-            shown += label->isVisible();
-    }
-    return shown;
-}
-
-QStringList clock(const Frmkf *form)
-{
-    return {form->Lblkello1->caption(), form->Lblkello2->caption(), form->Lblkaksari->caption(),
-            form->Lblkello3->caption(), form->Lblkello4->caption()};
 }
 
 } // namespace
@@ -205,20 +188,17 @@ private:
     // Checks everything a state shows; call through QVERIFY(verifyLook(...)).
     bool verifyLook(State state, int points);
 
-    Frmkf *form = nullptr;
+    std::unique_ptr<Frmkf> form;
 };
 
 void TestKeyCatchers::init()
 {
-    form = new Frmkf;
-    form->open();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(gamewindow::open(form));
 }
 
 void TestKeyCatchers::cleanup()
 {
-    delete form;
-    form = nullptr;
+    form.reset();
 }
 
 bool TestKeyCatchers::verifyLook(State state, int points)
@@ -228,11 +208,11 @@ bool TestKeyCatchers::verifyLook(State state, int points)
         QCOMPARE(form->points, qint16(points));
         QCOMPARE(form->Lblpisteet->caption(), forms::numberText(qint16(points)));
         QCOMPARE(form->Timer1->isEnabled(), want.clockRuns);
-        QCOMPARE(rowKeysShown(form), want.rowsShown ? 78 : 0);
+        QCOMPARE(rowKeysShown(*form), want.rowsShown ? 78 : 0);
         QCOMPARE(form->Lblstart->isVisible(), want.rowsShown);
         QCOMPARE(form->Pic1->isEnabled(), want.pic1Enabled);
         QCOMPARE(form->Pic2->isEnabled(), want.pic2Enabled);
-        QCOMPARE(holder(form), want.holder);
+        QCOMPARE(holder(*form), want.holder);
         QCOMPARE(form->Lbljatka->isVisible(), want.continueShown);
         // Never hidden nor disabled, in any state.
         QVERIFY(form->isVisible() && form->isEnabled());
@@ -317,17 +297,17 @@ void TestKeyCatchers::transitions()
     QFETCH(int, points);
     QFETCH(int, pressed);
 
-    reach(form, start);
+    reach(*form, start);
     const qint16 pressedBefore = form->pressed;
-    const QStringList clockBefore = clock(form);
+    const QStringList clockBefore = clock(*form);
 
-    perform(form, action);
+    perform(*form, action);
 
     QVERIFY(verifyLook(state, points));
     QCOMPARE(form->pressed, pressed < 0 ? pressedBefore : qint16(pressed));
     // Keys and clicks never move the clock; ticks and "Continue" are its own.
     if (action.kind != Action::Tick && action.text != QLatin1String("Lbljatka"))
-        QCOMPARE(clock(form), clockBefore);
+        QCOMPARE(clock(*form), clockBefore);
 }
 
 // What a key event becomes: one key press per character it carries, each
@@ -387,27 +367,27 @@ void TestKeyCatchers::keyCodes()
     }
 
     QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text, autoRepeat);
-    QApplication::sendEvent(keyReceiver(form), &event);
+    QApplication::sendEvent(keyReceiver(*form), &event);
 
     QCOMPARE(seen, codes);
     QCOMPARE(event.isAccepted(), !codes.isEmpty());
     QCOMPARE(form->points, qint16(points));
-    QCOMPARE(holder(form), points % 2 ? Holder::Pic2 : Holder::Pic1);
+    QCOMPARE(holder(*form), points % 2 ? Holder::Pic2 : Holder::Pic1);
 }
 
 // The score does not wrap, and the turns go on passing at the cap.
 void TestKeyCatchers::scoreStopsAt32767()
 {
-    strike(form, 's');
+    strike(*form, 's');
     form->points = 32765; // no player gets this far in 15 seconds
-    strike(form, 't');
+    strike(*form, 't');
     QCOMPARE(form->points, qint16(32766));
-    strike(form, 's');
+    strike(*form, 's');
     QCOMPARE(form->points, qint16(32767));
     QCOMPARE(form->Lblpisteet->caption(), QStringLiteral(" 32767"));
-    strike(form, 't');
+    strike(*form, 't');
     QVERIFY(verifyLook(State::WaitingForYellow, 32767));
-    strike(form, 's');
+    strike(*form, 's');
     QVERIFY(verifyLook(State::WaitingForOrange, 32767));
 }
 
@@ -415,7 +395,7 @@ void TestKeyCatchers::scoreStopsAt32767()
 // and keys sent to the window as the platform sends them reach the right one.
 void TestKeyCatchers::inputInTheActiveWindow()
 {
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QWindow *window = form->windowHandle();
     const auto check = [&](State state, int points) {
         if (!verifyLook(state, points))
@@ -439,7 +419,7 @@ void TestKeyCatchers::inputInTheActiveWindow()
 
     QTest::keyClick(window, 's');
     QVERIFY(check(State::WaitingForOrange, 1));
-    form->Timer1->tickNow();
+    gamewindow::tick(*form);
     QVERIFY(check(State::WaitingForOrangeTicked, 1));
     QTest::keyClick(window, Qt::Key_Tab);
     QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -454,10 +434,9 @@ void TestKeyCatchers::inputInTheActiveWindow()
     QTest::keyClick(window, 't');
     QVERIFY(check(State::WaitingForYellow, 4));
 
-    for (int tick = 2; tick <= 14; ++tick) // the first one came above
-        form->Timer1->tickNow();
+    gamewindow::tick(*form, 13); // seconds 2 to 14: the first came above
     QVERIFY(check(State::WaitingForYellow, 4));
-    form->Timer1->tickNow();
+    gamewindow::tick(*form);
     QVERIFY(check(State::GameOver, 4));
     QTest::keyClick(window, 's');
     QTest::keyClick(window, Qt::Key_Tab);

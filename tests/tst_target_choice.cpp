@@ -2,12 +2,15 @@
 
 #include "window/frmkf.h"
 
+#include "gamewindow.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
 namespace {
 
-// The characters of both rows, by index.
+// The characters of both rows, by index: written out here rather than taken
+// from the game's table, so that a wrong table shows.
 constexpr QLatin1StringView rowCharacters("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ,.-");
 
 enum class Row { Yellow, Orange };
@@ -54,20 +57,17 @@ private:
     bool verifyUntouched();
     bool verifyTargets();
 
-    Frmkf *form = nullptr;
+    std::unique_ptr<Frmkf> form;
 };
 
 void TestTargetChoice::init()
 {
-    form = new Frmkf;
-    form->open();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(gamewindow::open(form));
 }
 
 void TestTargetChoice::cleanup()
 {
-    delete form;
-    form = nullptr;
+    form.reset();
 }
 
 void TestTargetChoice::click(const Click &click)
@@ -146,14 +146,14 @@ void TestTargetChoice::clicks()
     QCOMPARE(form->Lblchosen2->caption(), QString(QChar(chosen2)));
 
     // The game is played for the targets now chosen.
-    const auto strike = [&](int code) {
-        QTest::keyClick(form->focusWidget(), char(QChar::toLower(char32_t(code))));
+    const auto strikeTarget = [&](int code) {
+        gamewindow::strike(*form, char(QChar::toLower(char32_t(code))));
     };
-    strike(chosen2);
+    strikeTarget(chosen2);
     QCOMPARE(form->points, qint16(0));
-    strike(chosen);
+    strikeTarget(chosen);
     QCOMPARE(form->points, qint16(1));
-    strike(chosen2);
+    strikeTarget(chosen2);
     QCOMPARE(form->points, qint16(2));
 }
 

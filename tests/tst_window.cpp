@@ -5,6 +5,8 @@
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 
+#include "gamewindow.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
@@ -49,20 +51,17 @@ private Q_SLOTS:
     void resizingMovesNoControl();
 
 private:
-    Frmkf *form = nullptr;
+    std::unique_ptr<Frmkf> form;
 };
 
 void TestWindow::init()
 {
-    form = new Frmkf;
-    form->open();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(gamewindow::open(form));
 }
 
 void TestWindow::cleanup()
 {
-    delete form;
-    form = nullptr;
+    form.reset();
 }
 
 void TestWindow::labelAtStart_data()
@@ -225,7 +224,7 @@ void TestWindow::keyCatchersAtStart()
 
     // Pic1 comes before Pic2 in the tab order, and they are the only stops.
     QList<QWidget *> stops;
-    for (QWidget *w = form->nextInFocusChain(); w != form; w = w->nextInFocusChain()) {
+    for (QWidget *w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus)
             stops.append(w);
     }
