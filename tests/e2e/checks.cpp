@@ -209,6 +209,11 @@ bool isFilled(const QImage &shot, const QRect &area, QRgb colour)
     return filled(shot, {}, area, colour).isEmpty();
 }
 
+bool isPainted(const QImage &shot)
+{
+    return !shot.isNull() && !isFilled(shot, shot.rect(), shot.pixel(0, 0));
+}
+
 QImage scoreShowing(const QImage &reference, const QRect &clockBox)
 {
     QImage score(design::Lblpisteet.size(), QImage::Format_RGB32);

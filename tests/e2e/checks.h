@@ -47,6 +47,10 @@ bool differs(const QImage &a, const QImage &b, const QRect &area);
 // Whether every pixel of the area is the colour.
 bool isFilled(const QImage &shot, const QRect &area, QRgb colour);
 
+// Whether the shot shows more than one colour, as the window does once it is
+// painted (mapped is not yet painted).
+bool isPainted(const QImage &shot);
+
 // The score box as it looks when it shows the caption that a clock box of
 // the reference shows: the same glyphs in the same font and colour, shifted
 // by the difference of the boxes' centres, on black.

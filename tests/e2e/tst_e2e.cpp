@@ -6,17 +6,25 @@
 
 #include "checks.h"
 #include "design.h"
-#include "gamesession.h"
+#include "xsession.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 using check::scoreShowing;
 
 namespace {
+
+// The display numbers these tests may take; the other tests on X servers of
+// their own take other ranges.
+constexpr int firstDisplay = 100;
+constexpr int lastDisplay = 149;
 
 // The problems found in a screenshot, the screenshot's path first; Qt Test
 // cuts long messages, so only the first few problems are spelt out.
@@ -32,6 +40,14 @@ QString report(const QStringList &failures, const QString &screenshot)
     if (problems.size() > shown)
         lines.append(QStringLiteral("... and %1 more").arg(problems.size() - shown));
     return lines.join(QLatin1Char('\n'));
+}
+
+// The time on the clock that bellwatch stamps the bells with.
+qint64 monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // The centre of a control's box, where a player clicks it.
@@ -75,6 +91,7 @@ private Q_SLOTS:
     void startWindow();
     void targetChoice();
     void wholeGame();
+    void bellwatchHearsBells();
 
 private:
     QString save(const QImage &shot, const QString &name) const;
@@ -82,7 +99,7 @@ private:
     QString program;
     QString bellwatch;
     QDir output;
-    std::unique_ptr<GameSession> session;
+    std::unique_ptr<XSession> session;
 };
 
 void TestEndToEnd::initTestCase()
@@ -96,8 +113,14 @@ void TestEndToEnd::initTestCase()
 
 void TestEndToEnd::init()
 {
-    session = std::make_unique<GameSession>();
-    QVERIFY2(session->start(program), qPrintable(session->error()));
+    session = std::make_unique<XSession>(firstDisplay, lastDisplay);
+    QVERIFY2(session->startServer(), qPrintable(session->error()));
+    QVERIFY2(session->startProgram(program), qPrintable(session->error()));
+    const QImage shot = session->waitFor(check::isPainted, 10000);
+    QVERIFY2(!shot.isNull(), qPrintable(session->error()));
+    QVERIFY2(check::isPainted(shot),
+             qPrintable(QStringLiteral("the window on %1 showed nothing but one colour for 10 s")
+                            .arg(session->display())));
 }
 
 void TestEndToEnd::cleanup()
@@ -269,7 +292,6 @@ void TestEndToEnd::targetChoice()
 
 void TestEndToEnd::wholeGame()
 {
-    QVERIFY2(session->watchBells(bellwatch), qPrintable(session->error()));
     const QImage ready = session->settledScreenshot();
     QVERIFY2(!ready.isNull(), qPrintable(session->error()));
     save(ready, QStringLiteral("game-0-ready.png"));
@@ -281,7 +303,7 @@ void TestEndToEnd::wholeGame()
     // the game starts, then S, space, q, T, a, space and x out of turn. A
     // check that counted any key of its catcher would end on 6 or 7.
     const QString keys = QStringLiteral("tx5sSt qTsaTs x");
-    const qint64 typed = GameSession::monotonicNanoseconds();
+    const qint64 typed = session->serverTime();
     QVERIFY2(session->type(keys), qPrintable(session->error()));
     const QImage running = session->waitFor(
         [&](const QImage &shot) { return shot.copy(design::Lblpisteet) == fiveShown; }, 5000);
@@ -318,11 +340,11 @@ void TestEndToEnd::wholeGame()
              << check::sameExcept(over, ready, QList<QRect>(playChanges) << design::Lbljatka,
                                   QStringLiteral("the game's end changes only the clock, the score and \"Continue\""));
     if (bells.size() != 5)
-        failures << QStringLiteral("bellwatch heard %1 bells by the game's end, expected 5").arg(bells.size());
+        failures << QStringLiteral("%1 bells were heard by the game's end, expected 5").arg(bells.size());
     // A late tick makes a game longer, never shorter: only the lower bound is firm.
-    if (!bells.isEmpty() && bells.constFirst() - typed < 14'500'000'000)
+    if (!bells.isEmpty() && bells.constFirst() - typed < 14'500)
         failures << QStringLiteral("the game ended %1 s after the first yellow strike, before its 15 seconds")
-                        .arg(double(bells.constFirst() - typed) / 1e9, 0, 'f', 2);
+                        .arg(double(bells.constFirst() - typed) / 1e3, 0, 'f', 2);
     problems = report(failures, path);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 
@@ -336,7 +358,7 @@ void TestEndToEnd::wholeGame()
                       path);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
     const int heard = int(session->bells(6, 300).size());
-    QVERIFY2(heard == 5, qPrintable(QStringLiteral("bellwatch heard %1 bells in all, expected 5").arg(heard)));
+    QVERIFY2(heard == 5, qPrintable(QStringLiteral("%1 bells were heard in all, expected 5").arg(heard)));
 
     // The next game starts on the yellow catcher again.
     QVERIFY2(session->type(QStringLiteral("s")), qPrintable(session->error()));
@@ -349,6 +371,37 @@ void TestEndToEnd::wholeGame()
                                                                      "show \" 1\" as Lblkello3 did at start")),
                       path);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
+}
+
+// bellwatch, with which the benchmarks time the game's end, says when it
+// listens and then stamps each bell rung on its display.
+void TestEndToEnd::bellwatchHearsBells()
+{
+    QProcess watch;
+    const auto stop = qScopeGuard([&] {
+        watch.terminate();
+        watch.waitForFinished(3000);
+    });
+    watch.start(bellwatch, {session->display()});
+    QVERIFY2(watch.waitForStarted(5000), qPrintable(watch.errorString()));
+    const auto nextLine = [&] {
+        while (!watch.canReadLine() && watch.waitForReadyRead(5000)) {
+        }
+        return watch.readLine();
+    };
+    QVERIFY2(nextLine() == "ready\n", qPrintable(QString::fromLocal8Bit(watch.readAllStandardError())));
+
+    const qint64 before = monotonicNanoseconds();
+    session->ringBell();
+    const QByteArray line = nextLine();
+    const qint64 after = monotonicNanoseconds();
+    QVERIFY2(line.startsWith("bell ") && line.endsWith('\n'), line.constData());
+    bool isNumber = false;
+    const qint64 stamp = line.mid(5).trimmed().toLongLong(&isNumber);
+    QVERIFY2(isNumber, line.constData());
+    QVERIFY2(stamp >= before && stamp <= after,
+             qPrintable(QStringLiteral("bell %1 ns, rung between %2 and %3").arg(stamp).arg(before).arg(after)));
+    QCOMPARE(session->bells(1, 5000).size(), 1); // the one bell, heard here too
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -15,6 +15,11 @@ namespace {
 
 const QString program = QStringLiteral(KEYFRENZY_PROGRAM);
 
+// The display numbers these tests may take; the other tests on X servers of
+// their own take other ranges.
+constexpr int firstDisplay = 150;
+constexpr int lastDisplay = 199;
+
 // Points of the client area (see the window's design).
 constexpr QPoint firstYellowKey(24, 344); // Label1(0)
 constexpr QPoint continueLabel(344, 392); // Lbljatka
@@ -40,12 +45,12 @@ const QString tracedCalls = QStringLiteral(
     "link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,chmod,fchmod,fchmodat,chown,fchown,lchown,fchownat,"
     "utime,utimes,utimensat,futimesat,setxattr,lsetxattr,fsetxattr,removexattr,lremovexattr,fremovexattr");
 
-QStringList tracedCommand(const QString &log, const QString &command, const QStringList &arguments)
+// strace logging those calls; the command to trace follows.
+QStringList tracer(const QString &log)
 {
     // -f: every thread and child; -y: paths of descriptors; -qq: no attach notes.
-    return QStringList{QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
-                       QStringLiteral("-e"), tracedCalls, command}
-        + arguments;
+    return {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"),
+            QStringLiteral("-o"), log, QStringLiteral("-e"), tracedCalls};
 }
 
 struct FileChange {
@@ -122,17 +127,18 @@ private Q_SLOTS:
 
 void TestProcess::closingMidGameEndsTheProcess()
 {
-    XSession x;
+    XSession x(firstDisplay, lastDisplay);
     QVERIFY2(x.startServer(), qPrintable(x.error()));
     // Bells on this display are heard: one rung from here arrives.
     x.ringBell();
-    QCOMPARE(x.bells(1, 5000), 1);
+    QCOMPARE(x.bells(1, 5000).size(), 1);
 
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    QVERIFY2(x.startProgram(program, {}, environment, runtime.path()), qPrintable(x.error()));
+    QVERIFY2(x.startProgram(program, {.environment = environment, .workingDirectory = runtime.path()}),
+             qPrintable(x.error()));
     QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "the yellow row was not drawn");
 
     // The first yellow strike starts the clock and hides the rows; an orange
@@ -144,7 +150,7 @@ void TestProcess::closingMidGameEndsTheProcess()
     QVERIFY2(x.waitForExit(5000), "the program still runs after its window was closed");
     QCOMPARE(x.program().exitStatus(), QProcess::NormalExit);
     QCOMPARE(x.program().exitCode(), 0);
-    QCOMPARE(x.bells(), 1); // our own alone
+    QCOMPARE(x.bells().size(), 1); // our own alone
 }
 
 // The detection below sees a file being written, by the same trace.
@@ -154,9 +160,10 @@ void TestProcess::traceSeesAWrite()
     QVERIFY(root.isValid());
     const QString log = root.filePath(QStringLiteral("trace"));
     const QString probe = root.filePath(QStringLiteral("probe"));
+    const QStringList command =
+        tracer(log) + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo > '%1'").arg(probe)};
     QProcess traced;
-    traced.start(QStringLiteral("strace"), tracedCommand(log, QStringLiteral("sh"),
-                                                         {QStringLiteral("-c"), QStringLiteral("echo > '%1'").arg(probe)}));
+    traced.start(command.constFirst(), command.mid(1));
     QVERIFY(traced.waitForFinished(10000));
     QCOMPARE(traced.exitCode(), 0);
     int opens = 0;
@@ -191,16 +198,17 @@ void TestProcess::wholeGameWritesNoFile()
     environment.insert(QStringLiteral("XDG_STATE_HOME"), base.filePath(QStringLiteral("state")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), base.filePath(QStringLiteral("runtime")));
 
-    XSession x;
+    XSession x(firstDisplay, lastDisplay);
     QVERIFY2(x.startServer(), qPrintable(x.error()));
     const QString log = base.filePath(QStringLiteral("trace"));
-    QVERIFY2(x.startProgram(QStringLiteral("strace"), tracedCommand(log, program, {}), environment,
-                            base.filePath(QStringLiteral("work"))),
+    QVERIFY2(x.startProgram(program, {.wrapper = tracer(log),
+                                      .environment = environment,
+                                      .workingDirectory = base.filePath(QStringLiteral("work"))}),
              qPrintable(x.error()));
     QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "the yellow row was not drawn");
 
     QVERIFY2(x.type(QStringLiteral("ststst")), qPrintable(x.error()));
-    QCOMPARE(x.bells(5, 30000), 5); // the game ran to its end
+    QCOMPARE(x.bells(5, 30000).size(), 5); // the game ran to its end
     QVERIFY2(x.click(continueLabel), qPrintable(x.error()));
     QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "\"Continue\" did not bring the rows back");
     QVERIFY2(x.click(firstYellowKey), qPrintable(x.error()));

@@ -1,0 +1,388 @@
+#include "xsession.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QHash>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+
+#include <poll.h>
+#include <sys/prctl.h>
+
+// Xlib last: its macros (None, Bool, KeyPress...) would clash with Qt's names.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+const QString screenGeometry = QStringLiteral("1024x768x24");
+
+// A painting in progress shows as a difference between two screenshots
+// this far apart.
+constexpr unsigned long screenshotInterval = 100; // ms
+
+bool displayTaken(int number)
+{
+    return QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+        || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+}
+
+// The environment without what would take the program off this server or
+// change its scale: it must reach the server through xcb at 96 dpi.
+QProcessEnvironment forThisServer(QProcessEnvironment environment, const QString &display)
+{
+    for (const char *name : {"WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                             "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "QT_QPA_OFFSCREEN_NO_GLX"})
+        environment.remove(QLatin1StringView(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    return environment;
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readAll());
+}
+
+} // namespace
+
+XSession::XSession(int firstDisplay, int lastDisplay)
+    : m_firstDisplay(firstDisplay)
+    , m_lastDisplay(lastDisplay)
+    , m_environment(QProcessEnvironment::systemEnvironment())
+{
+}
+
+XSession::~XSession()
+{
+    stop(m_program);
+    if (m_connection)
+        XCloseDisplay(m_connection);
+    stop(m_server);
+}
+
+bool XSession::startServer()
+{
+    const QString xvfb = toolPath(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return false;
+    const QString log = m_runtimeDir.filePath(QStringLiteral("xvfb.log"));
+    m_server.setStandardErrorFile(log);
+    for (int number = m_firstDisplay; number <= m_lastDisplay; ++number) {
+        if (displayTaken(number))
+            continue;
+        const QString display = QStringLiteral(":%1").arg(number);
+        // -displayfd 1: the server writes its number to stdout once it takes connections.
+        if (!startProcess(m_server,
+                          {xvfb, display, QStringLiteral("-screen"), QStringLiteral("0"), screenGeometry,
+                           QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-noreset"),
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-displayfd"),
+                           QStringLiteral("1")},
+                          m_environment))
+            return false;
+        const QDeadlineTimer deadline(10000);
+        while (!m_server.canReadLine() && m_server.state() == QProcess::Running && !deadline.hasExpired())
+            m_server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        if (m_server.canReadLine() && m_server.readLine().trimmed() == QByteArray::number(number)) {
+            m_display = display;
+            m_environment.insert(QStringLiteral("DISPLAY"), m_display);
+            return listen();
+        }
+        // Another server took the number between the look and the start.
+        stop(m_server);
+    }
+    return fail(QStringLiteral("Xvfb found no free display from :%1 to :%2; it said: %3")
+                    .arg(m_firstDisplay)
+                    .arg(m_lastDisplay)
+                    .arg(fileText(log)));
+}
+
+// Opens the test's own connection: bells, the server's clock, the screen.
+bool XSession::listen()
+{
+    // A failed request (a window already gone, say) is told by its result;
+    // Xlib's default handler would end the test process.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    int errorBase = 0;
+    int reason = 0;
+    m_connection = XkbOpenDisplay(m_display.toLocal8Bit().constData(), &m_xkbEventBase, &errorBase, &major,
+                                  &minor, &reason);
+    if (!m_connection)
+        return fail(QStringLiteral("cannot open %1 with XKB (reason %2)").arg(m_display).arg(reason));
+    // Bell notify events come for every bell rung by any client.
+    if (!XkbSelectEvents(m_connection, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask))
+        return fail(QStringLiteral("cannot listen for bells on %1").arg(m_display));
+
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    m_clockWindow = XCreateWindow(m_connection, DefaultRootWindow(m_connection), 0, 0, 1, 1, 0, 0, InputOnly,
+                                  CopyFromParent, CWEventMask, &attributes);
+    m_clockAtom = XInternAtom(m_connection, "KEYFRENZY_TEST_CLOCK", False);
+    m_screen = QSize(DisplayWidth(m_connection, DefaultScreen(m_connection)),
+                     DisplayHeight(m_connection, DefaultScreen(m_connection)));
+    m_startTime = serverClock();
+    return true;
+}
+
+bool XSession::startProgram(const QString &program, const Launch &launch)
+{
+    const QString log = m_runtimeDir.filePath(QStringLiteral("program.log"));
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_program.setStandardOutputFile(log);
+    m_program.setWorkingDirectory(launch.workingDirectory);
+    QProcessEnvironment environment = launch.environment.value_or(m_environment);
+    if (!launch.environment)
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
+    if (!startProcess(m_program, launch.wrapper + QStringList{program}, forThisServer(environment, m_display)))
+        return false;
+
+    QByteArray output;
+    if (!run(QStringLiteral("xdotool"),
+             {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+              QStringLiteral("--name"), QStringLiteral("^KEY-FRENZY$")},
+             &output, 20000)) {
+        return fail(QStringLiteral("no window KEY-FRENZY was mapped on %1 (%2); the program printed: %3")
+                        .arg(m_display, m_error, programOutput()));
+    }
+    m_windowId = QString::fromLatin1(output.split('\n').constFirst().trimmed());
+
+    if (!run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_windowId},
+             &output))
+        return false;
+    QHash<QByteArray, int> values;
+    for (const QByteArray &line : output.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+    }
+    m_window = QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+
+    return run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId});
+}
+
+bool XSession::type(const QString &text)
+{
+    // No --window: events sent to a window are synthetic, and Qt drops
+    // their modifiers. XTest events go to the window with the focus.
+    return run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+bool XSession::click(QPoint point)
+{
+    const QPoint onScreen = m_window.topLeft() + point;
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
+                QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool XSession::closeWindow()
+{
+    const Window window = m_windowId.toULong();
+    const Atom protocols = XInternAtom(m_connection, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(m_connection, "WM_DELETE_WINDOW", False);
+
+    // A window manager sends WM_DELETE_WINDOW only to a window that asks for it.
+    Atom *listed = nullptr;
+    int count = 0;
+    bool asks = false;
+    if (XGetWMProtocols(m_connection, window, &listed, &count)) {
+        for (int i = 0; i < count; ++i)
+            asks = asks || listed[i] == deleteWindow;
+        XFree(listed);
+    }
+    if (!asks)
+        return fail(QStringLiteral("the window does not take WM_DELETE_WINDOW"));
+
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(deleteWindow);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_connection, window, False, NoEventMask, &event);
+    XFlush(m_connection);
+    return true;
+}
+
+void XSession::ringBell()
+{
+    XBell(m_connection, 0);
+    XFlush(m_connection);
+}
+
+QList<qint64> XSession::bells(int atLeast, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        while (XPending(m_connection)) {
+            XEvent event;
+            XNextEvent(m_connection, &event);
+            if (event.type != m_xkbEventBase)
+                continue;
+            const auto *xkb = reinterpret_cast<const XkbEvent *>(&event);
+            if (xkb->any.xkb_type == XkbBellNotify)
+                m_bells.append(qint64(quint32(xkb->bell.time - m_startTime)));
+        }
+        if (m_bells.size() >= atLeast || deadline.hasExpired())
+            return m_bells;
+        pollfd watch{ConnectionNumber(m_connection), POLLIN, 0};
+        poll(&watch, 1, int(qBound(qint64(1), deadline.remainingTime(), qint64(100))));
+    }
+}
+
+qint64 XSession::serverTime()
+{
+    return qint64(quint32(serverClock() - m_startTime));
+}
+
+unsigned long XSession::serverClock()
+{
+    // The server stamps a property change with its clock, the one it stamps
+    // bells with; other events wait in the queue meanwhile.
+    XChangeProperty(m_connection, m_clockWindow, m_clockAtom, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(m_connection, m_clockWindow, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+QImage XSession::grab(const QRect &area)
+{
+    XImage *image = XGetImage(m_connection, DefaultRootWindow(m_connection), area.x(), area.y(),
+                              unsigned(area.width()), unsigned(area.height()), AllPlanes, ZPixmap);
+    if (!image) {
+        fail(QStringLiteral("cannot read %1,%2 %3x%4 of the screen of %5")
+                 .arg(area.x())
+                 .arg(area.y())
+                 .arg(area.width())
+                 .arg(area.height())
+                 .arg(m_display));
+        return {};
+    }
+    QImage shot;
+    if (image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF) {
+        shot = QImage(area.size(), QImage::Format_RGB32);
+        for (int y = 0; y < area.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(shot.scanLine(y));
+            for (int x = 0; x < area.width(); ++x)
+                line[x] = 0xFF000000u | (QRgb(XGetPixel(image, x, y)) & 0xFFFFFFu);
+        }
+    } else {
+        fail(QStringLiteral("the screen of %1 is not 24-bit RGB").arg(m_display));
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
+QImage XSession::screenshot()
+{
+    return grab(m_window);
+}
+
+QImage XSession::waitFor(const std::function<bool(const QImage &)> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QImage previous;
+    for (;;) {
+        const QImage shot = screenshot();
+        if (shot.isNull() || (done(shot) && shot == previous) || deadline.hasExpired())
+            return shot;
+        previous = shot;
+        QThread::msleep(screenshotInterval);
+    }
+}
+
+QImage XSession::settledScreenshot(int timeoutMs)
+{
+    return waitFor([](const QImage &) { return true; }, timeoutMs);
+}
+
+bool XSession::pixel(QPoint point, unsigned *rgb)
+{
+    const QImage dot = grab(QRect(m_window.topLeft() + point, QSize(1, 1)));
+    if (dot.isNull())
+        return false;
+    *rgb = dot.pixel(0, 0) & 0xFFFFFFu;
+    return true;
+}
+
+bool XSession::waitForExit(int timeoutMs)
+{
+    return m_program.waitForFinished(timeoutMs) || m_program.state() == QProcess::NotRunning;
+}
+
+QString XSession::programOutput() const
+{
+    return fileText(m_runtimeDir.filePath(QStringLiteral("program.log")));
+}
+
+bool XSession::startProcess(QProcess &process, const QStringList &command, const QProcessEnvironment &environment)
+{
+    const QString &tool = command.constFirst();
+    const QString path = tool.contains(QLatin1Char('/')) ? tool : toolPath(tool);
+    if (path.isEmpty())
+        return false;
+    process.setProcessEnvironment(environment);
+    // Nothing outlives the test process, even when it is killed.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process.start(path, command.mid(1));
+    if (!process.waitForStarted(5000))
+        return fail(QStringLiteral("%1 did not start: %2").arg(path, process.errorString()));
+    return true;
+}
+
+bool XSession::run(const QString &tool, const QStringList &arguments, QByteArray *output, int timeoutMs)
+{
+    QProcess process;
+    const QStringList command = QStringList{tool} + arguments;
+    if (!startProcess(process, command, m_environment))
+        return false;
+    if (!process.waitForFinished(timeoutMs)) {
+        stop(process);
+        return fail(QStringLiteral("`%1` did not finish within %2 ms").arg(command.join(QLatin1Char(' '))).arg(timeoutMs));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        return fail(QStringLiteral("`%1` failed with exit code %2: %3")
+                        .arg(command.join(QLatin1Char(' ')))
+                        .arg(process.exitCode())
+                        .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}
+
+QString XSession::toolPath(const QString &tool)
+{
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty())
+        fail(QStringLiteral("%1 is not installed: scripts/install-deps installs what the tests need").arg(tool));
+    return path;
+}
+
+void XSession::stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+bool XSession::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
+
+struct _XDisplay;
+
+// The built program on an X server of its own (Xvfb), driven from outside as
+// a person drives it: real keys and pointer clicks through XTest (xdotool),
+// the window closed the way a window manager closes it (WM_DELETE_WINDOW).
+// The screen is read, and the bells are heard as XKB bell events, on a
+// connection of the test's own. Everything started here ends with the
+// session, also when a check fails halfway, and with the test process if
+// that dies.
+//
+// The operations return false (or a null image) on a failure of the set-up
+// or of a tool, and error() says what went wrong.
+class XSession
+{
+public:
+    // The session takes a free display from firstDisplay to lastDisplay:
+    // test programs that run side by side are given ranges that do not meet.
+    XSession(int firstDisplay, int lastDisplay);
+    ~XSession();
+    Q_DISABLE_COPY_MOVE(XSession)
+
+    // How the program is started. Every field has its initializer, so that a
+    // caller names only those it sets: {.wrapper = ..., .environment = ...}.
+    struct Launch {
+        // A command that runs the program, such as strace and its options.
+        QStringList wrapper = {};
+        // The program's environment; by default the test's own with an
+        // XDG_RUNTIME_DIR of the session's. DISPLAY and the xcb platform are
+        // added, and what would scale the window or move it off this server
+        // is left out.
+        std::optional<QProcessEnvironment> environment = {};
+        // The program's working folder; by default the test's.
+        QString workingDirectory = {};
+    };
+
+    // Starts Xvfb on a free display and listens for bells on it.
+    bool startServer();
+
+    // Starts the program; waits until its window KEY-FRENZY is mapped and
+    // gives it the keyboard focus.
+    bool startProgram(const QString &program, const Launch &launch);
+    // (Not a default argument: inside the class, Launch's initializers cannot serve as one yet.)
+    bool startProgram(const QString &program) { return startProgram(program, {}); }
+
+    // Types the text with real key events to the window that has the focus.
+    bool type(const QString &text);
+    // Moves the pointer to the point of the client area and clicks the left button.
+    bool click(QPoint point);
+    // Asks the window to close, as a window manager does.
+    bool closeWindow();
+    // Rings the bell from the test's own connection (to show bells are heard).
+    void ringBell();
+
+    // The times of the bells heard since startServer(), as serverTime() gives
+    // them; waits up to timeoutMs for at least atLeast of them.
+    QList<qint64> bells(int atLeast = 0, int timeoutMs = 0);
+    // Milliseconds since startServer() on the server's clock, with which the
+    // server stamps each bell as it rings it.
+    qint64 serverTime();
+
+    // The client area as the screen shows it.
+    QImage screenshot();
+    // The first screenshot for which done holds and that the next screenshot
+    // confirms (so no painting was under way); after the timeout the last one.
+    QImage waitFor(const std::function<bool(const QImage &)> &done, int timeoutMs);
+    // The client area once two screenshots in a row agree.
+    QImage settledScreenshot(int timeoutMs = 10000);
+    // The colour (0xRRGGBB) of a point of the client area, as the screen shows it.
+    bool pixel(QPoint point, unsigned *rgb);
+
+    // Waits for the program to end; false if it is still running.
+    bool waitForExit(int timeoutMs);
+    QProcess &program() { return m_program; }
+    // What the program printed on stdout and stderr.
+    QString programOutput() const;
+
+    QString display() const { return m_display; }
+    QRect windowGeometry() const { return m_window; } // the client area on the screen
+    QSize screenSize() const { return m_screen; }
+    QString error() const { return m_error; }
+
+private:
+    bool listen();
+    unsigned long serverClock(); // the server's time in ms, wrapping at 2^32
+    QImage grab(const QRect &area);
+    bool startProcess(QProcess &process, const QStringList &command, const QProcessEnvironment &environment);
+    bool run(const QString &tool, const QStringList &arguments, QByteArray *output = nullptr,
+             int timeoutMs = 10000);
+    QString toolPath(const QString &tool);
+    void stop(QProcess &process);
+    bool fail(const QString &message);
+
+    const int m_firstDisplay;
+    const int m_lastDisplay;
+    QProcess m_server;
+    QProcess m_program;
+    QTemporaryDir m_runtimeDir;
+    QProcessEnvironment m_environment; // the tools'
+    QString m_display;
+    QString m_windowId;
+    QRect m_window;
+    QSize m_screen;
+    _XDisplay *m_connection = nullptr;
+    int m_xkbEventBase = 0;
+    unsigned long m_clockWindow = 0; // its property changes read the server's clock
+    unsigned long m_clockAtom = 0;
+    unsigned long m_startTime = 0; // serverClock() at startServer()
+    QList<qint64> m_bells;
+    QString m_error;
+};
