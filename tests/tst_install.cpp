@@ -3,6 +3,8 @@
 // every icon is the pixel art enlarged by a whole factor, and the installed
 // program starts. Also the Windows icon that the same tool draws.
 
+#include "toolrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -17,21 +19,6 @@
 namespace {
 
 const QString appId = QStringLiteral(KEYFRENZY_APP_ID);
-
-struct Run {
-    int exitCode = -1;
-    QString output;
-};
-
-Run run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {-1, program + QStringLiteral(" did not finish: ") + process.errorString()};
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAll())};
-}
 
 QImage art(int size)
 {
@@ -116,7 +103,7 @@ private:
 void TestInstall::initTestCase()
 {
     QVERIFY(stage.isValid());
-    const Run install = run(QStringLiteral(KEYFRENZY_CMAKE),
+    const ToolRun install = runTool(QStringLiteral(KEYFRENZY_CMAKE),
                             {QStringLiteral("--install"), QStringLiteral(KEYFRENZY_BUILD_DIR),
                              QStringLiteral("--prefix"), stage.path()});
     QVERIFY2(install.exitCode == 0, qPrintable(install.output));
@@ -126,7 +113,7 @@ void TestInstall::desktopEntry()
 {
     const QString path = installed(QStringLiteral("share/applications/%1.desktop").arg(appId));
     QVERIFY2(QFile::exists(path), qPrintable(path));
-    const Run validation = run(QStringLiteral("desktop-file-validate"), {path});
+    const ToolRun validation = runTool(QStringLiteral("desktop-file-validate"), {path});
     QVERIFY2(validation.exitCode == 0 && validation.output.isEmpty(), qPrintable(validation.output));
 
     const QHash<QString, QString> entry = readDesktopEntry(path);
@@ -141,7 +128,7 @@ void TestInstall::metainfo()
 {
     const QString path = installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appId));
     QVERIFY2(QFile::exists(path), qPrintable(path));
-    const Run validation = run(QStringLiteral("appstreamcli"),
+    const ToolRun validation = runTool(QStringLiteral("appstreamcli"),
                                {QStringLiteral("validate"), QStringLiteral("--no-net"),
                                 QStringLiteral("--pedantic"), QStringLiteral("--no-color"), path});
     QVERIFY2(validation.exitCode == 0, qPrintable(validation.output));
@@ -206,7 +193,7 @@ void TestInstall::windowsIcon()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString ico = dir.filePath(QStringLiteral("key-frenzy.ico"));
-    const Run draw = run(QStringLiteral(KEYFRENZY_ICONTOOL),
+    const ToolRun draw = runTool(QStringLiteral(KEYFRENZY_ICONTOOL),
                          {QStringLiteral("ico"), ico, QStringLiteral(KEYFRENZY_ICON_ART "/key-frenzy-16.xpm"),
                           QStringLiteral(KEYFRENZY_ICON_ART "/key-frenzy-32.xpm")});
     QVERIFY2(draw.exitCode == 0, qPrintable(draw.output));

@@ -1,8 +1,9 @@
 // The Debian package that `make package` builds: its control fields and the
 // files that it carries.
 
+#include "toolrun.h"
+
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,21 +11,6 @@
 namespace {
 
 const QString appId = QStringLiteral(KEYFRENZY_APP_ID);
-
-struct Run {
-    int exitCode = -1;
-    QString output;
-};
-
-Run run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {-1, program + QStringLiteral(" did not finish: ") + process.errorString()};
-    return {process.exitCode(),
-            QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
-}
 
 } // namespace
 
@@ -52,25 +38,25 @@ private:
 void TestPackage::initTestCase()
 {
     QVERIFY(output.isValid());
-    const Run cpack = run(QStringLiteral(KEYFRENZY_CPACK),
+    const ToolRun cpack = runTool(QStringLiteral(KEYFRENZY_CPACK),
                           {QStringLiteral("--config"), QStringLiteral(KEYFRENZY_BUILD_DIR "/CPackConfig.cmake"),
                            QStringLiteral("-B"), output.path()});
     QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output));
 
-    const Run dpkg = run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
+    const ToolRun dpkg = runTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
     QCOMPARE(dpkg.exitCode, 0);
     architecture = dpkg.output.trimmed();
     package = output.filePath(QStringLiteral("key-frenzy_1.00_%1.deb").arg(architecture));
     QVERIFY2(QFile::exists(package), qPrintable(QDir(output.path()).entryList().join(u' ')));
 
-    const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), package});
+    const ToolRun contents = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), package});
     QVERIFY2(contents.exitCode == 0, qPrintable(contents.output));
     listing = contents.output;
 }
 
 QString TestPackage::field(const QString &name) const
 {
-    const Run value = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), package, name});
+    const ToolRun value = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), package, name});
     return value.exitCode == 0 ? value.output.trimmed() : QString();
 }
 
