@@ -8,7 +8,7 @@ namespace forms {
 
 namespace {
 
-// Twips are the design's unit: 1440 to the inch, 15 to a pixel at 96 dpi.
+// Point sizes become pixel sizes at 96 dpi, in logical pixels like the boxes.
 constexpr qreal pixelsPerPoint = 96.0 / 72.0;
 
 // Every caption is plain ASCII, which each face covers: no font needs the
