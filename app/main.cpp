@@ -16,6 +16,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(KEYFRENZY_APP_ID));
 
     Frmkf form;
-    form.open();
+    form.show();
     return QApplication::exec();
 }

@@ -18,6 +18,6 @@ int main(int argc, char *argv[])
         std::printf("points %d\n", form.points);
         std::fflush(stdout);
     }, Qt::SingleShotConnection);
-    form.open();
+    form.show();
     return QApplication::exec();
 }

@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     QApplication app(qtArgc, argv);
 
     Frmkf form;
-    form.open();
+    form.show();
     QWidget window;
     window.resize(656, 422);
     // The bare label has the score label's box and font.

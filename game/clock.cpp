@@ -1,9 +1,13 @@
 // The countdown of a game, its end, and "Continue". The clock counts ticks
 // of Timer1 and never reads the time of day.
+//
+// The tick and "Continue" re-assert that the window and the catchers are
+// shown and enabled, which they already are; the steps stay in their order,
+// because the order of enabling the catchers decides which holds the input.
 
 #include "window/frmkf.h"
 
-#include "game/character_table.h"
+#include "window/character_table.h"
 #include "window/forms/text.h"
 
 void Frmkf::Timer1_Timer()
@@ -29,8 +33,8 @@ void Frmkf::peliloppu()
     Pic1->setEnabled(false);
     Pic2->setEnabled(false);
     Lbljatka->setVisible(true);
-    for (int beep = 0; beep < 5; ++beep)
-        Beep();
+    for (int count = 0; count < 5; ++count)
+        beep();
 }
 
 void Frmkf::Lbljatka_Click()

@@ -1,9 +1,15 @@
 // The two key catchers and their hit checks. Pic1 takes the yellow target and
 // Pic2 the orange one; each hit hands the keyboard input to the other catcher.
+//
+// Some steps re-assert what already holds: the window shown and enabled, a
+// catcher shown (Pic2_KeyPress shows Pic1, not itself). They change nothing,
+// and they stay so that every handler keeps its steps in their order: the
+// order in which a check disables its own catcher and then enables the other
+// is what passes the keyboard input.
 
 #include "window/frmkf.h"
 
-#include "game/character_table.h"
+#include "window/character_table.h"
 #include "window/forms/text.h"
 
 #include <limits>

@@ -17,7 +17,7 @@ namespace gamewindow {
 [[nodiscard]] inline bool open(std::unique_ptr<Frmkf> &form)
 {
     form = std::make_unique<Frmkf>();
-    form->open();
+    form->show();
     return QTest::qWaitForWindowExposed(form.get());
 }
 

@@ -2,7 +2,7 @@
 // timer's tickNow(), which ticks only while the timer is enabled, as the real
 // one does; one test lets the real timer tick once.
 
-#include "game/character_table.h"
+#include "window/character_table.h"
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 

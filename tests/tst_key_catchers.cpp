@@ -357,10 +357,11 @@ void TestKeyCatchers::keyCodes()
     QFETCH(QList<int>, codes);
     QFETCH(int, points);
 
-    // Connected after the game's handlers, so these see what the handlers left.
+    // Each catcher's handler, followed by a look at what it left.
     QList<int> seen;
     for (forms::PictureBox *box : {form->Pic1, form->Pic2}) {
-        connect(box, &forms::PictureBox::keyPress, this, [&](qint16 &koodi) {
+        box->setKeyPressHandler([&seen, this, handler = box->keyPressHandler()](qint16 &koodi) {
+            handler(koodi);
             QCOMPARE(koodi, qint16(0)); // every key handled is consumed
             seen.append(form->pressed);
         });

@@ -1,7 +1,7 @@
 // The window as it opens: every control's box, caption, colours, font,
 // alignment and visibility, the keyboard input, the timer and the game state.
 
-#include "game/character_table.h"
+#include "window/character_table.h"
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 
@@ -46,6 +46,8 @@ private Q_SLOTS:
     void windowAtStart();
     void keyCatchersAtStart();
     void gameStateAtStart();
+    void loadRunsOnceBeforeTheFirstShow_data();
+    void loadRunsOnceBeforeTheFirstShow();
     void rowKeysReportTheirIndex_data();
     void rowKeysReportTheirIndex();
     void resizingMovesNoControl();
@@ -214,7 +216,8 @@ void TestWindow::keyCatchersAtStart()
         QVERIFY(box->isVisible());
         QVERIFY(box->isEnabled());
         QCOMPARE(box->backColor(), black);
-        QCOMPARE(box->focusPolicy(), Qt::TabFocus);
+        // Only the forms layer passes the input; Qt's own focus moves never do.
+        QCOMPARE(box->focusPolicy(), Qt::NoFocus);
     }
     QCOMPARE(form->Pic1->geometry(), QRect(32, 152, 113, 9));
     QCOMPARE(form->Pic2->geometry(), QRect(32, 176, 113, 9));
@@ -222,10 +225,11 @@ void TestWindow::keyCatchersAtStart()
     QVERIFY(form->Pic1->holdsInput());
     QVERIFY(!form->Pic2->holdsInput());
 
-    // Pic1 comes before Pic2 in the tab order, and they are the only stops.
+    // Pic1 comes before Pic2 in the tab order, and they are the only
+    // controls that can hold the input.
     QList<QWidget *> stops;
     for (QWidget *w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain()) {
-        if (w->focusPolicy() & Qt::TabFocus)
+        if (qobject_cast<forms::PictureBox *>(w) || w->focusPolicy() != Qt::NoFocus)
             stops.append(w);
     }
     QCOMPARE(stops, (QList<QWidget *>{form->Pic1, form->Pic2}));
@@ -241,6 +245,60 @@ void TestWindow::gameStateAtStart()
     QCOMPARE(form->tens, qint16(1));
     QCOMPARE(form->ones, qint16(5));
     QCOMPARE(form->points, qint16(0));
+}
+
+void TestWindow::loadRunsOnceBeforeTheFirstShow_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("show") << 0;
+    QTest::newRow("setVisible") << 1;
+    QTest::newRow("showMaximized") << 2;
+    QTest::newRow("showNormal") << 3;
+}
+
+// The load sets the start-up state before the first show, however the window
+// is shown, and never again: a second show keeps what play has changed.
+void TestWindow::loadRunsOnceBeforeTheFirstShow()
+{
+    QFETCH(int, way);
+    const auto showThe = [way](Frmkf &window) {
+        switch (way) {
+        case 0: window.show(); break;
+        case 1: window.setVisible(true); break;
+        case 2: window.showMaximized(); break;
+        default: window.showNormal(); break;
+        }
+    };
+
+    // The yellow target that each show event finds.
+    struct ShowSpy : QObject {
+        QList<qint16> targets;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                targets.append(static_cast<Frmkf *>(watched)->chosen);
+            return false;
+        }
+    } spy;
+    Frmkf window;
+    QCOMPARE(window.chosen, qint16(0)); // not loaded yet
+    window.installEventFilter(&spy);
+    const QList<qint16> &targetsAtShow = spy.targets;
+
+    showThe(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(targetsAtShow, QList<qint16>{83});
+    QCOMPARE(window.Pic1->holdsInput(), true);
+
+    QTest::mouseClick((*window.Label1)[10], Qt::LeftButton); // yellow target "A"
+    QCOMPARE(window.chosen, qint16(65));
+    window.hide();
+    showThe(window);
+    window.show();
+    window.setVisible(true);
+    QCOMPARE(targetsAtShow, (QList<qint16>{83, 65}));
+    QCOMPARE(window.chosen, qint16(65));
+    QCOMPARE(window.chosen2, qint16(84));
 }
 
 void TestWindow::rowKeysReportTheirIndex_data()

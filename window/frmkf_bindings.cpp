@@ -4,8 +4,8 @@
 
 void Frmkf::bindEvents()
 {
-    connect(Pic1, &forms::PictureBox::keyPress, this, &Frmkf::Pic1_KeyPress);
-    connect(Pic2, &forms::PictureBox::keyPress, this, &Frmkf::Pic2_KeyPress);
+    Pic1->setKeyPressHandler([this](qint16 &koodi) { Pic1_KeyPress(koodi); });
+    Pic2->setKeyPressHandler([this](qint16 &koodi) { Pic2_KeyPress(koodi); });
     connect(Timer1, &forms::Timer::tick, this, &Frmkf::Timer1_Timer);
     connect(Lbljatka, &forms::Label::clicked, this, &Frmkf::Lbljatka_Click);
     connect(Label1, &forms::LabelArray::clicked, this, &Frmkf::Label1_Click);

@@ -4,7 +4,7 @@
 
 #include "window/frmkf.h"
 
-#include "game/character_table.h"
+#include "window/character_table.h"
 #include "window/forms/fonts.h"
 
 #include <QIcon>
@@ -111,6 +111,7 @@ void Frmkf::createControls()
                                    colour::yellow, colour::black, targetFont});
     Lblchosen2 = createLabel(this, {"Lblchosen2", 5280, 1800, 1455, 1815, QStringLiteral("T"),
                                     colour::orange, colour::black, targetFont});
+    // Created in tab order: Pic1 first, so that it takes the input at the start.
     Pic1 = createKeyCatcher(this, "Pic1", 2280, QStringLiteral("Strike the yellow target here"));
     Pic2 = createKeyCatcher(this, "Pic2", 2640, QStringLiteral("Strike the orange target here"));
     Lblkello1 = createLabel(this, {"Lblkello1", 4320, 3720, 255, 375, QStringLiteral(" 0"),
@@ -143,6 +144,4 @@ void Frmkf::createControls()
 
     Timer1 = new forms::Timer(this, 1000);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-
-    setTabOrder(Pic1, Pic2);
 }

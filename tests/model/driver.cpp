@@ -72,7 +72,7 @@ Driver::Driver()
     // The driver alone ticks the clock (tickNow()); the real interval would
     // add ticks at whatever moments the run happens to take a second.
     m_form->Timer1->setInterval(std::numeric_limits<int>::max());
-    m_form->open();
+    m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form.get()))
         qFatal("the game window was not shown");
     QObject::connect(m_form.get(), &Frmkf::beeped, m_form.get(), [this] { ++m_beeps; });

@@ -39,7 +39,7 @@ void TestClosing::closingEndsTheProgram()
     Frmkf form;
     int beeps = 0;
     connect(&form, &Frmkf::beeped, this, [&beeps] { ++beeps; });
-    form.open();
+    form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     for (const QChar key : keys)

@@ -81,7 +81,7 @@ void TestLongRun::init()
     // Ticks come only from tickNow(), however long the run takes.
     form->Timer1->setInterval(std::numeric_limits<int>::max());
     connect(form.get(), &Frmkf::beeped, this, [this] { ++beeps; });
-    form->open();
+    form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 

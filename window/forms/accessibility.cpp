@@ -1,6 +1,7 @@
-#include "window/forms/accessibility.h"
+#include "accessibility.h"
 
-#include "window/forms/label.h"
+#include "label.h"
+#include "picturebox.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -28,10 +29,30 @@ public:
     }
 };
 
+// A key catcher takes the keyboard input, though Qt's own focus moves pass
+// it by: a screen reader must still see it as focusable.
+class AccessibleKeyCatcher : public QAccessibleWidget
+{
+public:
+    explicit AccessibleKeyCatcher(PictureBox *box)
+        : QAccessibleWidget(box, QAccessible::Client)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focusable = true;
+        return state;
+    }
+};
+
 QAccessibleInterface *accessibleInterface(const QString &className, QObject *object)
 {
     if (className == QLatin1StringView(Label::staticMetaObject.className()))
         return new AccessibleLabel(static_cast<Label *>(object));
+    if (className == QLatin1StringView(PictureBox::staticMetaObject.className()))
+        return new AccessibleKeyCatcher(static_cast<PictureBox *>(object));
     return nullptr;
 }
 

@@ -5,8 +5,9 @@ class QWidget;
 namespace forms {
 
 // Makes the forms controls readable by screen readers: a Label is static
-// text named by its caption. Installing costs nothing until an assistive
-// tool asks; calling it again does nothing.
+// text named by its caption, a PictureBox a focusable client area.
+// Installing costs nothing until an assistive tool asks; calling it again
+// does nothing.
 void installAccessibility();
 
 // Tells an active screen reader that a label's caption, and so its

@@ -1,4 +1,4 @@
-#include "window/forms/fonts.h"
+#include "fonts.h"
 
 #include <QStringList>
 

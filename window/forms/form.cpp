@@ -1,10 +1,10 @@
-#include "window/forms/form.h"
+#include "form.h"
 
-#include "window/forms/accessibility.h"
-#include "window/forms/fonts.h"
+#include "accessibility.h"
+#include "fonts.h"
+#include "picturebox.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
 
@@ -18,15 +18,17 @@ Form::Form(QWidget *parent)
     installAccessibility();
 }
 
-void Form::open()
+void Form::setVisible(bool visible)
 {
-    load();
-    // The input starts on the first box in the tab order that can hold it.
-    if (!focusWidget())
-        focusNextChild();
-    const QRect screenArea = screen()->availableGeometry();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screenArea));
-    show();
+    if (visible && !m_loaded) {
+        // Set first: a load handler that shows the window does not load it again.
+        m_loaded = true;
+        load();
+        passKeyboardInput(this, this);
+        const QRect screenArea = screen()->availableGeometry();
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screenArea));
+    }
+    QWidget::setVisible(visible);
 }
 
 QColor Form::backColor() const
@@ -46,21 +48,10 @@ void Form::setClientSize(int widthTwips, int heightTwips)
     resize(twips(widthTwips), twips(heightTwips));
 }
 
-void Form::Beep()
+void Form::beep()
 {
     QApplication::beep();
     Q_EMIT beeped();
-}
-
-bool Form::event(QEvent *event)
-{
-    // Tab and Shift+Tab never move the keyboard input between controls.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            return true;
-    }
-    return QWidget::event(event);
 }
 
 } // namespace forms

@@ -5,9 +5,10 @@
 
 namespace forms {
 
-// A top-level window built from a design: its controls are created in the
-// constructor of the subclass, load() runs once before the window is first
-// shown, and the window opens centred on the screen.
+// A top-level window built from a design: the subclass creates its controls
+// in its constructor, load() runs once, before the window is first shown
+// (by show() or any other way), and the window opens centred on the screen
+// with the keyboard input on its first enabled picture box.
 class Form : public QWidget
 {
     Q_OBJECT
@@ -15,8 +16,7 @@ class Form : public QWidget
 public:
     explicit Form(QWidget *parent = nullptr);
 
-    // Loads the window, then shows it centred on its screen.
-    void open();
+    void setVisible(bool visible) override;
 
     QColor backColor() const;
     void setBackColor(const QColor &color);
@@ -24,17 +24,19 @@ public:
     // Sets the client area, in twips (15 to a logical pixel).
     void setClientSize(int widthTwips, int heightTwips);
 
-    // The desktop's standard beep; beeped() lets a test hear it.
-    void Beep();
+    // The desktop's standard beep.
+    void beep();
 
 Q_SIGNALS:
+    // For tests: a beep has sounded.
     void beeped();
 
 protected:
     // The window's load event.
     virtual void load() = 0;
 
-    bool event(QEvent *event) override;
+private:
+    bool m_loaded = false;
 };
 
 // Twips to logical pixels.

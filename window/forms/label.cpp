@@ -1,6 +1,6 @@
-#include "window/forms/label.h"
+#include "label.h"
 
-#include "window/forms/accessibility.h"
+#include "accessibility.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "window/forms/labelarray.h"
+#include "labelarray.h"
 
 namespace forms {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/forms/label.h"
+#include "label.h"
 
 #include <QList>
 #include <QObject>

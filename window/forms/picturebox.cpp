@@ -1,6 +1,6 @@
-#include "window/forms/picturebox.h"
+#include "picturebox.h"
 
-#include "window/forms/text.h"
+#include "text.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -12,9 +12,8 @@ PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Tab focus only, so that Qt hands the input on along the tab order when
-    // the holder is disabled; the mouse never moves it.
-    setFocusPolicy(Qt::TabFocus);
+    // The input passes only by passKeyboardInput(), never by Qt's focus moves.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void PictureBox::setBackColor(const QColor &color)
@@ -25,39 +24,29 @@ void PictureBox::setBackColor(const QColor &color)
 
 bool PictureBox::holdsInput() const
 {
-    return window()->focusWidget() == this;
+    return inputHolder(window()) == this;
 }
 
-bool PictureBox::event(QEvent *event)
+void PictureBox::keyPressEvent(QKeyEvent *event)
 {
-    // Handled here, ahead of QWidget::event(), which would take Tab and
-    // Shift+Tab to move the input between boxes.
-    if (event->type() == QEvent::KeyPress) {
-        deliverKey(static_cast<QKeyEvent *>(event));
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void PictureBox::deliverKey(QKeyEvent *event)
-{
-    // X11 sends Shift+Tab as Backtab without text.
+    // Tab and Shift+Tab reach this handler too: no control of the window takes
+    // tab focus, so Qt has nowhere to move the input. X11 sends Shift+Tab as
+    // Backtab without text.
     const QString text = event->key() == Qt::Key_Backtab ? QStringLiteral("\t") : event->text();
     if (text.isEmpty()) {
-        event->ignore(); // Shift, arrows, function keys: no key press.
+        QWidget::keyPressEvent(event);
         return;
     }
-    // Each character is a key press of its own, for the box that holds the
-    // input when it comes: a hit on one character passes the input on.
+    // A hit on one character passes the input on before the next one comes.
     bool consumed = true;
-    PictureBox *box = this;
     for (const char32_t character : text.toUcs4()) {
-        if (!box)
-            break; // no box holds the input any more
+        PictureBox *holder = inputHolder(window());
+        if (!holder)
+            break;
         qint16 koodi = character <= 0xFF ? qint16(character) : unrepresentableCode;
-        Q_EMIT box->keyPress(koodi);
+        if (holder->m_keyPress)
+            holder->m_keyPress(koodi);
         consumed = consumed && koodi == 0;
-        box = qobject_cast<PictureBox *>(window()->focusWidget());
     }
     event->setAccepted(consumed);
 }
@@ -68,8 +57,7 @@ void PictureBox::changeEvent(QEvent *event)
         QWidget::changeEvent(event);
         return;
     }
-    if (isEnabled() && !window()->focusWidget())
-        setFocus(Qt::OtherFocusReason);
+    passKeyboardInput(window(), this);
     // The catchers change hands on every strike, and a box looks the same
     // enabled or not: unlike QWidget, no repaint, only the word to screen
     // readers.
@@ -82,6 +70,26 @@ void PictureBox::changeEvent(QEvent *event)
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), m_backColor);
+}
+
+PictureBox *inputHolder(const QWidget *window)
+{
+    return qobject_cast<PictureBox *>(window->focusWidget());
+}
+
+void passKeyboardInput(QWidget *window, QWidget *from)
+{
+    if (const PictureBox *holder = inputHolder(window); holder && holder->isEnabled())
+        return;
+    QWidget *candidate = from;
+    do {
+        auto *box = qobject_cast<PictureBox *>(candidate);
+        if (box && box->isEnabled() && box->window() == window) {
+            box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        candidate = candidate->nextInFocusChain();
+    } while (candidate != from);
 }
 
 } // namespace forms

@@ -2,44 +2,65 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace forms {
 
-// A borderless box that can hold the keyboard input. Every character that a
-// key press carries reaches keyPress() of the box that holds the input at
-// that moment, as its Latin-1 code, which a handler sets to 0 to consume it.
-// Characters outside Latin-1 arrive as "?", which is what Latin-1 makes of
-// them.
+// A borderless box that can hold its window's keyboard input: the window's
+// key catchers. passKeyboardInput() below decides which box holds it.
 //
-// The keyboard input passes between boxes by two rules: when the box that
-// holds it is disabled, it goes to the next enabled box in the tab order (or
-// nowhere); and a box that is enabled while no box holds it takes it.
-// Tab, Shift+Tab and mouse clicks never move it: Tab is a key press like any
-// other, with code 9.
+// Every character that a key press carries is a key press of its own, for
+// the box that holds the input when the character comes: its handler gets
+// the character's Latin-1 code and sets it to 0 to consume the key.
+// Characters outside Latin-1 arrive as "?", which is what Latin-1 makes of
+// them; a key that carries no text (Shift, arrows, function keys) is none.
 class PictureBox : public QWidget
 {
     Q_OBJECT
 
 public:
+    using KeyPressHandler = std::function<void(qint16 &koodi)>;
+
     explicit PictureBox(QWidget *parent);
 
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor &color);
 
+    // The handler of the box's key press event, set by the window's bindings.
+    const KeyPressHandler &keyPressHandler() const { return m_keyPress; }
+    void setKeyPressHandler(KeyPressHandler handler) { m_keyPress = std::move(handler); }
+
     // Whether this box holds the window's keyboard input.
     bool holdsInput() const;
 
-Q_SIGNALS:
-    void keyPress(qint16 &koodi);
-
 protected:
-    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void deliverKey(QKeyEvent *event);
-
+    KeyPressHandler m_keyPress;
     QColor m_backColor = Qt::black;
 };
+
+// The picture box that holds the keyboard input of window, or none.
+PictureBox *inputHolder(const QWidget *window);
+
+// Gives the keyboard input of window to the box that the rules say must hold
+// it, after the box `from` has been enabled or disabled, or with `from` the
+// window itself when it opens. The rules:
+//  1. Only an enabled picture box holds the input, and at most one does.
+//  2. The holder keeps it while it stays enabled: enabling another box never
+//     takes it.
+//  3. When the holder is disabled, the input passes to the next enabled box
+//     after it in the tab order, round to the first, or else to none.
+//  4. While no box holds it, the first box to be enabled takes it; when the
+//     window opens, the first enabled box in the tab order.
+//  5. Nothing else moves it. The boxes accept no focus from Qt (no tab or
+//     click focus), so Qt only drops the input from a box it disables, and
+//     this function passes it on; Tab is a key press like any other, and a
+//     click leaves the input where it is.
+// The tab order is the order in which the window's boxes were created.
+void passKeyboardInput(QWidget *window, QWidget *from);
 
 } // namespace forms

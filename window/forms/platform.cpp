@@ -1,4 +1,4 @@
-#include "window/forms/platform.h"
+#include "platform.h"
 
 #include <QByteArray>
 

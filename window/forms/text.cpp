@@ -1,4 +1,4 @@
-#include "window/forms/text.h"
+#include "text.h"
 
 namespace forms {
 

@@ -1,4 +1,4 @@
-#include "window/forms/timer.h"
+#include "timer.h"
 
 #include <QTimerEvent>
 

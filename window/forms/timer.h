@@ -20,10 +20,13 @@ public:
     void setEnabled(bool enabled);
 
     int interval() const { return m_interval; }
+
+    // For tests: a new interval, counted from now while the timer runs.
     void setInterval(int intervalMs);
 
-    // Delivers a tick at once, as if the interval had just run out, but only
-    // while the timer is enabled: lets tests play a game without waiting.
+    // For tests: delivers a tick at once, as if the interval had just run
+    // out, but only while the timer is enabled, so that a test can play a
+    // game without waiting.
     void tickNow();
 
 Q_SIGNALS:

@@ -6,8 +6,9 @@
 
 #include <array>
 
-// The characters of the two rows of keys, by index. The last three are not
-// in the order of their codes.
+// The characters of the two rows of keys, by index: the window's design
+// captions the rows with them, and the target choice takes their codes.
+// The last three are not in the order of their codes.
 inline constexpr std::array<char, 39> characterTable = {
     '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',
     'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M',
