@@ -1,9 +1,12 @@
 #include "events.h"
 
+#include "design.h"
 #include "window/frmkf.h"
 
 #include <QStringList>
 #include <QStringView>
+
+#include <algorithm>
 
 namespace model {
 
@@ -75,25 +78,32 @@ QList<int> codesOf(const QString &text)
 }
 
 Layout::Layout(const Frmkf &form)
-    : designSize(form.size())
 {
-    for (QObject *child : form.children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget)
-            continue;
-        Control control{widget->objectName(), widget->geometry(), Role::Other, 0};
-        for (qint16 i = 0; i < form.Label1->count(); ++i) {
-            if (widget == (*form.Label1)[i])
+    for (const design::Control &drawn : design::controls()) {
+        Control control{drawn.name, drawn.box, Role::Other, 0};
+        for (int i = 0; i < design::rowLength; ++i) {
+            if (drawn.box == design::Label1(i))
                 control.role = Role::YellowKey, control.index = i;
-            if (widget == (*form.Label2)[i])
+            if (drawn.box == design::Label2(i))
                 control.role = Role::OrangeKey, control.index = i;
         }
-        if (widget == form.Lbljatka)
+        if (drawn.box == design::Lbljatka)
             control.role = Role::Continue;
-        if (widget == form.Lblstart)
+        if (drawn.box == design::Lblstart)
             control.role = Role::StartHint;
         controls.append(control);
     }
+
+    // Qt keeps a window's children in stacking order, the last on top.
+    const QObjectList stacking = form.children();
+    const auto depth = [&](const Control &control) {
+        const auto *widget = form.findChild<QWidget *>(control.name, Qt::FindDirectChildrenOnly);
+        if (!widget)
+            qFatal("the window has no control %s", qPrintable(control.name));
+        return stacking.indexOf(widget);
+    };
+    std::stable_sort(controls.begin(), controls.end(),
+                     [&](const Control &a, const Control &b) { return depth(a) < depth(b); });
 }
 
 const Layout::Control *Layout::landing(QPoint pos, const Game &game) const
@@ -284,12 +294,9 @@ int Generator::rowKeyIndex(const Game &game)
     if (chance(30)) {
         const Observation o = game.observe();
         const char code = char(chance(50) ? o.chosen : o.chosen2);
-        for (int i = 0; i < rowLength; ++i) {
-            if (rowCharacter(i) == code)
-                return i;
-        }
+        return design::rowIndex(code);
     }
-    return below(rowLength);
+    return below(design::rowLength);
 }
 
 QRect Generator::rowKeyRect(Layout::Role row, int index) const

@@ -76,6 +76,8 @@ struct Layout {
         int index; // for the character keys
     };
 
+    // The design's boxes, stacked as the window stacks its controls: which
+    // of two overlapping boxes lies on top is the window's own choice.
     explicit Layout(const Frmkf &form);
 
     // The control a click at `pos` lands on, as the model sees the window
@@ -85,7 +87,6 @@ struct Layout {
     const Control *designAt(QPoint pos) const;
 
     QList<Control> controls;
-    QSize designSize;
 };
 
 QString describe(const Event &event, const Layout &layout);

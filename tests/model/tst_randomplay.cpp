@@ -15,6 +15,7 @@
 #include "driver.h"
 #include "events.h"
 #include "gamemodel.h"
+#include "rowcharacters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,7 +87,7 @@ struct Coverage {
             const qint16 other = landed->role == Layout::Role::YellowKey ? was.chosen2
                 : landed->role == Layout::Role::OrangeKey               ? was.chosen
                                                                         : -1;
-            if (other == rowCharacter(landed->index))
+            if (other == design::rowCharacter(landed->index))
                 ++refusedChoices;
         }
         if (drawn != layout.landing(e.pos, before))
