@@ -94,9 +94,11 @@ void TestClock::gameEnd()
 {
     QSignalSpy beeps(form.get(), &forms::Form::beeped);
     QSignalSpy ticks(form->Timer1, &forms::Timer::tick);
-    // What the window shows while peliloppu beeps.
+    // What the window shows while peliloppu beeps. The connection ends with
+    // this function, before the list it fills.
     QList<QStringList> atBeep;
-    connect(form.get(), &forms::Form::beeped, this, [&] {
+    QObject context;
+    connect(form.get(), &forms::Form::beeped, &context, [&] {
         atBeep.append(clock(*form) << QString::number(form->Timer1->isEnabled())
                                   << QString::number(form->Pic1->isEnabled())
                                   << QString::number(form->Pic2->isEnabled())
