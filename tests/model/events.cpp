@@ -247,6 +247,45 @@ void Generator::choosePlayer(qint64 eventsSoFar)
     m_player = chance(50) ? Player::Chaotic : Player::Skilled;
 }
 
+Event Generator::refusedChoice(const Game &game, QSize windowSize)
+{
+    const Observation o = game.observe();
+    const bool yellowRow = chance(50);
+    const int index = design::rowIndex(char(yellowRow ? o.chosen2 : o.chosen));
+    Event e;
+    e.kind = Event::Click;
+    e.button = Qt::LeftButton;
+    e.pos = pointIn(rowKeyRect(yellowRow ? Layout::Role::YellowKey : Layout::Role::OrangeKey, index), windowSize);
+    return e;
+}
+
+Event Generator::strikeWhilePressed(const Game &game, QSize windowSize)
+{
+    QRect pressed;
+    if (chance(15)) {
+        for (const auto &c : m_layout.controls) {
+            if (c.role == Layout::Role::StartHint)
+                pressed = c.rect;
+        }
+    } else {
+        pressed = rowKeyRect(chance(50) ? Layout::Role::YellowKey : Layout::Role::OrangeKey, below(design::rowLength));
+    }
+    Event e;
+    e.kind = Event::HeldClick;
+    e.pos = pointIn(pressed, windowSize);
+    // Mostly released where it was pressed: a click, were the label still there.
+    e.pos2 = chance(70) ? pointIn(pressed, windowSize) : clickOn(game, windowSize, true).pos;
+    e.count = 1;
+    e.code = strikeCode(game.observe().chosen);
+    return e;
+}
+
+// The key that strikes a target, in either case.
+int Generator::strikeCode(qint16 target)
+{
+    return target >= 'A' && target <= 'Z' && chance(50) ? target + 32 : target;
+}
+
 int Generator::characterCode(const Game &game)
 {
     const Observation o = game.observe();
@@ -407,14 +446,20 @@ Event Generator::anyEvent(const Game &game, QSize windowSize)
 Event Generator::next(const Game &game, QSize windowSize, qint64 eventsSoFar)
 {
     const State state = game.state();
-    if (state == State::Ready && m_lastState != State::Ready)
+    if (state == State::Ready && m_lastState != State::Ready) {
         choosePlayer(eventsSoFar);
+        m_refusalsLeft = m_player != Player::Marathon && chance(50) ? 1 + below(3) : 0;
+    }
     m_lastState = state;
+    if (state == State::Ready && m_refusalsLeft > 0) {
+        --m_refusalsLeft;
+        return refusedChoice(game, windowSize);
+    }
 
     const auto strike = [&](qint16 target) {
         Event e;
         e.kind = Event::Key;
-        e.code = target >= 'A' && target <= 'Z' && chance(50) ? target + 32 : target;
+        e.code = strikeCode(target);
         e.modifiers = keyStrokeFor(e.code).modifiers;
         return e;
     };
@@ -443,7 +488,7 @@ Event Generator::next(const Game &game, QSize windowSize, qint64 eventsSoFar)
                 return e;
             }
             if (chance(40))
-                return strike(target);
+                return chance(50) ? strikeWhilePressed(game, windowSize) : strike(target);
         } else if (running) {
             if (chance(80))
                 return strike(target);
