@@ -2,6 +2,8 @@
 // least a Qt Widgets program with text does, a window of the game's size
 // showing one label in the default font.
 
+#include "design.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
@@ -11,7 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("floor"));
-    window.resize(656, 422);
+    window.resize(design::clientSize);
     QLabel label(QStringLiteral("KEY-FRENZY"), &window);
     window.show();
     return QApplication::exec();

@@ -4,6 +4,7 @@
 //
 //   bench_gamelength <game> <bellwatch> [games]
 
+#include "design.h"
 #include "xsession.h"
 
 #include <X11/keysym.h>
@@ -17,10 +18,6 @@
 namespace {
 
 constexpr std::int64_t second = 1'000'000'000;
-
-// The middle of "Continue" (Lbljatka), in the window's client area.
-constexpr int continueX = 288 + 113 / 2;
-constexpr int continueY = 384 + 17 / 2;
 
 } // namespace
 
@@ -38,7 +35,7 @@ int main(int argc, char *argv[])
     std::vector<double> lengthsMs;
     for (int played = 0; played < games; ++played) {
         if (played > 0) {
-            session.click(game.window, continueX, continueY);
+            session.click(game.window, design::Lbljatka.center().x(), design::Lbljatka.center().y());
             bench::sleepUntil(bench::monotonicNs() + second / 2);
         }
         // The yellow target at start is "S"; "Continue" keeps it.

@@ -11,6 +11,8 @@
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 
+#include "design.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -105,7 +107,7 @@ int main(int argc, char *argv[])
     Frmkf form;
     form.show();
     QWidget window;
-    window.resize(656, 422);
+    window.resize(design::clientSize);
     // The bare label has the score label's box and font.
     QLabel label(&window);
     label.setGeometry(form.Lblpisteet->geometry());

@@ -5,6 +5,7 @@
 #include "window/frmkf.h"
 
 #include "gamewindow.h"
+#include "rowcharacters.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -117,7 +118,7 @@ void TestAccessibility::namesFollowPlay()
 {
     setScreenReader(true);
 
-    forms::Label *keyA = (*form->Label1)[10];
+    forms::Label *keyA = (*form->Label1)[qint16(design::rowIndex('A'))];
     QTest::mouseClick(keyA, Qt::LeftButton);
     QCOMPARE(accessible(form->Lblchosen)->text(QAccessible::Name), QStringLiteral("A"));
     QCOMPARE(renamed, QList<QObject *>{form->Lblchosen});

@@ -2,11 +2,11 @@
 // timer's tickNow(), which ticks only while the timer is enabled, as the real
 // one does; one test lets the real timer tick once.
 
-#include "window/character_table.h"
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 
 #include "gamewindow.h"
+#include "rowcharacters.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,15 +19,6 @@ QStringList clockShowing(int tens, int ones)
 {
     return {QStringLiteral(" 0"), QStringLiteral(" 0"), QStringLiteral(":"),
             forms::numberText(qint16(tens)), forms::numberText(qint16(ones))};
-}
-
-qint16 rowIndex(char character)
-{
-    for (qint16 i = 0; i < characterCount; ++i) {
-        if (characterTable[std::size_t(i)] == character)
-            return i;
-    }
-    return -1;
 }
 
 } // namespace
@@ -103,9 +94,11 @@ void TestClock::gameEnd()
 {
     QSignalSpy beeps(form.get(), &forms::Form::beeped);
     QSignalSpy ticks(form->Timer1, &forms::Timer::tick);
-    // What the window shows while peliloppu beeps.
+    // What the window shows while peliloppu beeps. The connection ends with
+    // this function, before the list it fills.
     QList<QStringList> atBeep;
-    connect(form.get(), &forms::Form::beeped, this, [&] {
+    QObject context;
+    connect(form.get(), &forms::Form::beeped, &context, [&] {
         atBeep.append(clock(*form) << QString::number(form->Timer1->isEnabled())
                                   << QString::number(form->Pic1->isEnabled())
                                   << QString::number(form->Pic2->isEnabled())
@@ -153,8 +146,8 @@ void TestClock::gameEnd()
 
 void TestClock::continueStartsTheNextGame()
 {
-    QTest::mouseClick((*form->Label1)[rowIndex('A')], Qt::LeftButton);
-    QTest::mouseClick((*form->Label2)[rowIndex('5')], Qt::LeftButton);
+    QTest::mouseClick((*form->Label1)[qint16(design::rowIndex('A'))], Qt::LeftButton);
+    QTest::mouseClick((*form->Label2)[qint16(design::rowIndex('5'))], Qt::LeftButton);
     strike(*form, 'a');
     strike(*form, '5');
     tick(*form, 15);

@@ -3,15 +3,12 @@
 #include "window/frmkf.h"
 
 #include "gamewindow.h"
+#include "rowcharacters.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 namespace {
-
-// The characters of both rows, by index: written out here rather than taken
-// from the game's table, so that a wrong table shows.
-constexpr QLatin1StringView rowCharacters("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ,.-");
 
 enum class Row { Yellow, Orange };
 
@@ -32,7 +29,7 @@ Click orange(int index)
 
 int at(char character)
 {
-    return int(rowCharacters.indexOf(QLatin1Char(character)));
+    return design::rowIndex(character);
 }
 
 } // namespace
@@ -94,7 +91,7 @@ bool TestTargetChoice::verifyTargets()
     [&] {
         QVERIFY(form->chosen != form->chosen2);
         for (const qint16 target : {form->chosen, form->chosen2})
-            QVERIFY2(rowCharacters.contains(QChar(target)), qPrintable(QString::number(target)));
+            QVERIFY2(target < 256 && design::rowIndex(char(target)) >= 0, qPrintable(QString::number(target)));
         QCOMPARE(form->Lblchosen->caption(), QString(QChar(form->chosen)));
         QCOMPARE(form->Lblchosen2->caption(), QString(QChar(form->chosen2)));
     }();
@@ -163,8 +160,8 @@ void TestTargetChoice::targetsNeverEqual()
 {
     QRandomGenerator random(20240611);
     for (int i = 0; i < 3000; ++i) {
-        const Click c{random.bounded(2) ? Row::Orange : Row::Yellow, int(random.bounded(39))};
-        const qint16 code = qint16(rowCharacters.at(c.index).unicode());
+        const Click c{random.bounded(2) ? Row::Orange : Row::Yellow, int(random.bounded(design::rowLength))};
+        const qint16 code = qint16(design::rowCharacter(c.index));
         qint16 wantYellow = form->chosen;
         qint16 wantOrange = form->chosen2;
         if (c.row == Row::Yellow && code != wantOrange)

@@ -1,10 +1,10 @@
 // The window as it opens: every control's box, caption, colours, font,
 // alignment and visibility, the keyboard input, the timer and the game state.
 
-#include "window/character_table.h"
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 
+#include "design.h"
 #include "gamewindow.h"
 
 #include <QFontInfo>
@@ -15,11 +15,11 @@
 
 namespace {
 
-const QColor black(0, 0, 0);
-const QColor yellow(255, 255, 0);
-const QColor orange(255, 128, 0);
-const QColor red(255, 0, 0);
-const QColor green(0, 255, 0);
+const QColor black(design::black);
+const QColor yellow(design::yellow);
+const QColor orange(design::orange);
+const QColor red(design::red);
+const QColor green(design::green);
 
 enum class Face { Heavy, Default };
 
@@ -87,33 +87,32 @@ void TestWindow::labelAtStart_data()
                             << visible << fore << back << face << size << italic << centred << border;
     };
     const Face heavy = Face::Heavy;
-    row("Lblots", {24, 16, 617, 73}, "KEY-FRENZY", green, black, heavy, 64, true);
-    row("Lblchosenots", {8, 96, 641, 33}, "Hit these letters as many time as you can in 15 seconds :",
+    row("Lblots", design::Lblots, "KEY-FRENZY", green, black, heavy, 64, true);
+    row("Lblchosenots", design::Lblchosenots, "Hit these letters as many time as you can in 15 seconds :",
         yellow, black, heavy, 19, true);
-    row("Lblchosen", {240, 120, 97, 121}, "S", yellow, black, heavy, 96, false);
-    row("Lblchosen2", {352, 120, 97, 121}, "T", orange, black, heavy, 96, false);
-    row("Lblkello1", {288, 248, 17, 25}, " 0", red, black, heavy, 16, false);
-    row("Lblkello2", {312, 248, 17, 25}, " 0", red, black, heavy, 16, false);
-    row("Lblkaksari", {336, 248, 17, 25}, ":", red, black, heavy, 16, false);
-    row("Lblkello3", {360, 248, 17, 25}, " 1", red, black, heavy, 16, false);
-    row("Lblkello4", {384, 248, 17, 25}, " 5", red, black, heavy, 16, false);
-    row("Lblpisteet", {296, 280, 97, 25}, " 0", red, black, heavy, 16, false);
-    row("Lblstart", {8, 304, 641, 25}, "Game starts, when you hit the yellow letter first time!",
+    row("Lblchosen", design::Lblchosen, "S", yellow, black, heavy, 96, false);
+    row("Lblchosen2", design::Lblchosen2, "T", orange, black, heavy, 96, false);
+    row("Lblkello1", design::Lblkello1, " 0", red, black, heavy, 16, false);
+    row("Lblkello2", design::Lblkello2, " 0", red, black, heavy, 16, false);
+    row("Lblkaksari", design::Lblkaksari, ":", red, black, heavy, 16, false);
+    row("Lblkello3", design::Lblkello3, " 1", red, black, heavy, 16, false);
+    row("Lblkello4", design::Lblkello4, " 5", red, black, heavy, 16, false);
+    row("Lblpisteet", design::Lblpisteet, " 0", red, black, heavy, 16, false);
+    row("Lblstart", design::Lblstart, "Game starts, when you hit the yellow letter first time!",
         yellow, black, heavy, 19, true);
-    row("Lbljatka", {288, 384, 113, 17}, "Continue", QColor(), QColor(), Face::Default, 11, false,
+    row("Lbljatka", design::Lbljatka, "Continue", QColor(), QColor(), Face::Default, 11, false,
         true, true, false);
-    row("Lblversion", {8, 384, 129, 25}, "Version 1.00", green, black, heavy, 16, true, false);
-    row("Lblwritten", {432, 384, 217, 25}, "Written in C++ with Qt", green, black, heavy, 16, true,
+    row("Lblversion", design::Lblversion, "Version 1.00", green, black, heavy, 16, true, false);
+    row("Lblwritten", design::Lblwritten, "Written in C++ with Qt", green, black, heavy, 16, true,
         false);
 
-    for (int i = 0; i < characterCount; ++i) {
-        const QByteArray caption(1, characterTable[std::size_t(i)]);
-        for (const auto &[name, top, back] : {std::tuple{"Label1", 336, yellow}, {"Label2", 352, orange}}) {
+    for (int i = 0; i < design::rowLength; ++i) {
+        const QString caption(QLatin1Char(design::rowCharacter(i)));
+        for (const auto &[name, box, back] :
+             {std::tuple{"Label1", design::Label1(i), yellow}, {"Label2", design::Label2(i), orange}}) {
             const QByteArray key = rowKeyName(name, i).toLatin1();
-            QTest::newRow(key.constData())
-                << QString::fromLatin1(key) << QRect(16 + 16 * i, top, 17, 17)
-                << QString::fromLatin1(caption) << true << QColor() << back << Face::Default << 11
-                << false << true << true;
+            QTest::newRow(key.constData()) << QString::fromLatin1(key) << box << caption << true << QColor()
+                                           << back << Face::Default << 11 << false << true << true;
         }
     }
 }
@@ -171,9 +170,9 @@ void TestWindow::captionsFitTheirBoxes()
     QList<std::pair<const forms::Label *, QString>> cases;
     for (auto *label : form->findChildren<forms::Label *>())
         cases.append({label, label->caption()});
-    for (int i = 0; i < characterCount; ++i) {
-        cases.append({form->Lblchosen, characterText(qint16(i))});
-        cases.append({form->Lblchosen2, characterText(qint16(i))});
+    for (const char character : design::rowCharacters) {
+        cases.append({form->Lblchosen, QString(QLatin1Char(character))});
+        cases.append({form->Lblchosen2, QString(QLatin1Char(character))});
     }
     for (int digit = 0; digit <= 9; ++digit)
         cases.append({form->Lblkello4, forms::numberText(qint16(digit))});
@@ -198,7 +197,7 @@ void TestWindow::captionsFitTheirBoxes()
 void TestWindow::windowAtStart()
 {
     QCOMPARE(form->windowTitle(), QStringLiteral("KEY-FRENZY"));
-    QCOMPARE(form->size(), QSize(656, 422));
+    QCOMPARE(form->size(), design::clientSize);
     QCOMPARE(form->backColor(), black);
     QVERIFY(form->isVisible());
     QVERIFY(form->isEnabled());
@@ -219,8 +218,8 @@ void TestWindow::keyCatchersAtStart()
         // Only the forms layer passes the input; Qt's own focus moves never do.
         QCOMPARE(box->focusPolicy(), Qt::NoFocus);
     }
-    QCOMPARE(form->Pic1->geometry(), QRect(32, 152, 113, 9));
-    QCOMPARE(form->Pic2->geometry(), QRect(32, 176, 113, 9));
+    QCOMPARE(form->Pic1->geometry(), design::Pic1);
+    QCOMPARE(form->Pic2->geometry(), design::Pic2);
     QCOMPARE(form->focusWidget(), form->Pic1);
     QVERIFY(form->Pic1->holdsInput());
     QVERIFY(!form->Pic2->holdsInput());
@@ -312,7 +311,7 @@ void TestWindow::rowKeysReportTheirIndex()
 {
     QFETCH(QString, row);
     auto *keys = row == QLatin1String("Label1") ? form->Label1 : form->Label2;
-    QCOMPARE(keys->count(), characterCount);
+    QCOMPARE(keys->count(), design::rowLength);
     QSignalSpy clicks(keys, &forms::LabelArray::clicked);
     for (qint16 i = 0; i < keys->count(); ++i) {
         forms::Label *key = (*keys)[i];

@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include "rowcharacters.h"
 #include "window/frmkf.h"
 
 #include <QApplication>
@@ -292,7 +293,7 @@ QStringList Driver::compare() const
         check(d, "pressed", int(*o.pressed), int(f.pressed));
     check(d, "Lblstart shown", o.startShown, !f.Lblstart->isHidden());
     check(d, "Lbljatka shown", o.continueShown, !f.Lbljatka->isHidden());
-    for (qint16 i = 0; i < rowLength; ++i) {
+    for (qint16 i = 0; i < design::rowLength; ++i) {
         const bool yellow = !(*f.Label1)[i]->isHidden();
         const bool orange = !(*f.Label2)[i]->isHidden();
         if (yellow != o.rowsShown || orange != o.rowsShown) {

@@ -1,9 +1,12 @@
 #include "events.h"
 
+#include "design.h"
 #include "window/frmkf.h"
 
 #include <QStringList>
 #include <QStringView>
+
+#include <algorithm>
 
 namespace model {
 
@@ -75,25 +78,32 @@ QList<int> codesOf(const QString &text)
 }
 
 Layout::Layout(const Frmkf &form)
-    : designSize(form.size())
 {
-    for (QObject *child : form.children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget)
-            continue;
-        Control control{widget->objectName(), widget->geometry(), Role::Other, 0};
-        for (qint16 i = 0; i < form.Label1->count(); ++i) {
-            if (widget == (*form.Label1)[i])
+    for (const design::Control &drawn : design::controls()) {
+        Control control{drawn.name, drawn.box, Role::Other, 0};
+        for (int i = 0; i < design::rowLength; ++i) {
+            if (drawn.box == design::Label1(i))
                 control.role = Role::YellowKey, control.index = i;
-            if (widget == (*form.Label2)[i])
+            if (drawn.box == design::Label2(i))
                 control.role = Role::OrangeKey, control.index = i;
         }
-        if (widget == form.Lbljatka)
+        if (drawn.box == design::Lbljatka)
             control.role = Role::Continue;
-        if (widget == form.Lblstart)
+        if (drawn.box == design::Lblstart)
             control.role = Role::StartHint;
         controls.append(control);
     }
+
+    // Qt keeps a window's children in stacking order, the last on top.
+    const QObjectList stacking = form.children();
+    const auto depth = [&](const Control &control) {
+        const auto *widget = form.findChild<QWidget *>(control.name, Qt::FindDirectChildrenOnly);
+        if (!widget)
+            qFatal("the window has no control %s", qPrintable(control.name));
+        return stacking.indexOf(widget);
+    };
+    std::stable_sort(controls.begin(), controls.end(),
+                     [&](const Control &a, const Control &b) { return depth(a) < depth(b); });
 }
 
 const Layout::Control *Layout::landing(QPoint pos, const Game &game) const
@@ -237,6 +247,45 @@ void Generator::choosePlayer(qint64 eventsSoFar)
     m_player = chance(50) ? Player::Chaotic : Player::Skilled;
 }
 
+Event Generator::refusedChoice(const Game &game, QSize windowSize)
+{
+    const Observation o = game.observe();
+    const bool yellowRow = chance(50);
+    const int index = design::rowIndex(char(yellowRow ? o.chosen2 : o.chosen));
+    Event e;
+    e.kind = Event::Click;
+    e.button = Qt::LeftButton;
+    e.pos = pointIn(rowKeyRect(yellowRow ? Layout::Role::YellowKey : Layout::Role::OrangeKey, index), windowSize);
+    return e;
+}
+
+Event Generator::strikeWhilePressed(const Game &game, QSize windowSize)
+{
+    QRect pressed;
+    if (chance(15)) {
+        for (const auto &c : m_layout.controls) {
+            if (c.role == Layout::Role::StartHint)
+                pressed = c.rect;
+        }
+    } else {
+        pressed = rowKeyRect(chance(50) ? Layout::Role::YellowKey : Layout::Role::OrangeKey, below(design::rowLength));
+    }
+    Event e;
+    e.kind = Event::HeldClick;
+    e.pos = pointIn(pressed, windowSize);
+    // Mostly released where it was pressed: a click, were the label still there.
+    e.pos2 = chance(70) ? pointIn(pressed, windowSize) : clickOn(game, windowSize, true).pos;
+    e.count = 1;
+    e.code = strikeCode(game.observe().chosen);
+    return e;
+}
+
+// The key that strikes a target, in either case.
+int Generator::strikeCode(qint16 target)
+{
+    return target >= 'A' && target <= 'Z' && chance(50) ? target + 32 : target;
+}
+
 int Generator::characterCode(const Game &game)
 {
     const Observation o = game.observe();
@@ -284,12 +333,9 @@ int Generator::rowKeyIndex(const Game &game)
     if (chance(30)) {
         const Observation o = game.observe();
         const char code = char(chance(50) ? o.chosen : o.chosen2);
-        for (int i = 0; i < rowLength; ++i) {
-            if (rowCharacter(i) == code)
-                return i;
-        }
+        return design::rowIndex(code);
     }
-    return below(rowLength);
+    return below(design::rowLength);
 }
 
 QRect Generator::rowKeyRect(Layout::Role row, int index) const
@@ -400,14 +446,20 @@ Event Generator::anyEvent(const Game &game, QSize windowSize)
 Event Generator::next(const Game &game, QSize windowSize, qint64 eventsSoFar)
 {
     const State state = game.state();
-    if (state == State::Ready && m_lastState != State::Ready)
+    if (state == State::Ready && m_lastState != State::Ready) {
         choosePlayer(eventsSoFar);
+        m_refusalsLeft = m_player != Player::Marathon && chance(50) ? 1 + below(3) : 0;
+    }
     m_lastState = state;
+    if (state == State::Ready && m_refusalsLeft > 0) {
+        --m_refusalsLeft;
+        return refusedChoice(game, windowSize);
+    }
 
     const auto strike = [&](qint16 target) {
         Event e;
         e.kind = Event::Key;
-        e.code = target >= 'A' && target <= 'Z' && chance(50) ? target + 32 : target;
+        e.code = strikeCode(target);
         e.modifiers = keyStrokeFor(e.code).modifiers;
         return e;
     };
@@ -436,7 +488,7 @@ Event Generator::next(const Game &game, QSize windowSize, qint64 eventsSoFar)
                 return e;
             }
             if (chance(40))
-                return strike(target);
+                return chance(50) ? strikeWhilePressed(game, windowSize) : strike(target);
         } else if (running) {
             if (chance(80))
                 return strike(target);

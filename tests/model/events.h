@@ -76,6 +76,8 @@ struct Layout {
         int index; // for the character keys
     };
 
+    // The design's boxes, stacked as the window stacks its controls: which
+    // of two overlapping boxes lies on top is the window's own choice.
     explicit Layout(const Frmkf &form);
 
     // The control a click at `pos` lands on, as the model sees the window
@@ -85,7 +87,6 @@ struct Layout {
     const Control *designAt(QPoint pos) const;
 
     QList<Control> controls;
-    QSize designSize;
 };
 
 QString describe(const Event &event, const Layout &layout);
@@ -94,6 +95,11 @@ QString describe(const Event &event, const Layout &layout);
 // the model's state to keep the games going: a chaotic player who sends
 // anything, a skilled one who mostly strikes the right key, and now and then
 // a marathon in which the score reaches its limit before the clock ends.
+// Two corners that free play reaches only by luck are aimed at: many games
+// of the first two players open with a few clicks on the other row's target,
+// which are refused, and the skilled player's first strike often comes while
+// the mouse button is down on a character key or the start hint, which the
+// strike hides.
 class Generator
 {
 public:
@@ -116,11 +122,15 @@ private:
     int rowKeyIndex(const Game &game);
     QRect rowKeyRect(Layout::Role row, int index) const;
     QPoint pointIn(const QRect &rect, QSize windowSize);
+    int strikeCode(qint16 target);
     void choosePlayer(qint64 eventsSoFar);
+    Event refusedChoice(const Game &game, QSize windowSize);
+    Event strikeWhilePressed(const Game &game, QSize windowSize);
 
     std::mt19937_64 m_rng;
     const Layout &m_layout;
     Player m_player = Player::Chaotic;
+    int m_refusalsLeft = 0; // clicks on the other row's target still to open this game
     State m_lastState = State::GameOver; // so the first game chooses a player
     qint64 m_nextMarathonAt;
     int m_marathons = 0;

@@ -1,17 +1,12 @@
 #include "gamemodel.h"
 
+#include "rowcharacters.h"
+
 #include <cstdlib>
 
 namespace model {
 
 namespace {
-
-constexpr std::array<char, rowLength> rowCharacters = {
-    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',
-    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M',
-    'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z',
-    ',', '.', '-',
-};
 
 bool running(State state)
 {
@@ -60,11 +55,6 @@ const char *catcherName(Catcher catcher)
     case Catcher::Pic2: return "Pic2";
     }
     return "?";
-}
-
-char rowCharacter(int index)
-{
-    return rowCharacters.at(std::size_t(index));
 }
 
 qint16 Game::upperCase(int code)
@@ -136,7 +126,7 @@ void Game::clickRow(Row row, int index)
 {
     if (!rowsShown())
         return;
-    const qint16 code = qint16(rowCharacter(index));
+    const qint16 code = qint16(design::rowCharacter(index));
     if (row == Row::Yellow) {
         if (code != m_chosen2)
             m_chosen = code;

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <array>
 #include <optional>
 
 // A reference model of the game, written from its rules as states and
@@ -18,10 +17,6 @@ enum class Row { Yellow, Orange };
 
 const char *stateName(State state);
 const char *catcherName(Catcher catcher);
-
-// The 39 characters of the rows, by index.
-inline constexpr int rowLength = 39;
-char rowCharacter(int index);
 
 // Everything the window shows or the game keeps, as the model expects it.
 struct Observation {

@@ -15,6 +15,7 @@
 #include "driver.h"
 #include "events.h"
 #include "gamemodel.h"
+#include "rowcharacters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,7 +50,7 @@ struct Coverage {
     qint64 orangeHitsAfterTick = 0; // Pic2 scoring while a tick had enabled Pic1
     qint64 clicksOnHidden = 0;      // on a hidden character key or a hidden "Continue"
     qint64 clicksOnCatchers = 0;
-    qint64 keysHidingPressedLabel = 0; // a held click on a character key that a strike hid
+    qint64 keysHidingPressedLabel = 0; // a held click on a character key or the start hint that a strike hid
     qint64 refusedChoices = 0;      // left clicks on the other row's target
     int maxPoints = 0;
     std::bitset<256> codesStruck;   // character codes sent as key presses
@@ -86,7 +87,7 @@ struct Coverage {
             const qint16 other = landed->role == Layout::Role::YellowKey ? was.chosen2
                 : landed->role == Layout::Role::OrangeKey               ? was.chosen
                                                                         : -1;
-            if (other == rowCharacter(landed->index))
+            if (other == design::rowCharacter(landed->index))
                 ++refusedChoices;
         }
         if (drawn != layout.landing(e.pos, before))
@@ -199,8 +200,10 @@ void TestRandomPlay::windowFollowsTheModel()
         QVERIFY(coverage.orangeHitsAfterTick > 0);
         QVERIFY(coverage.clicksOnHidden > 0);
         QVERIFY(coverage.clicksOnCatchers > 0);
-        QVERIFY(coverage.keysHidingPressedLabel > 0);
-        QVERIFY(coverage.refusedChoices > 0);
+        // The generator aims at these two, and any seed reaches them two to
+        // three times as often as asked here; free play alone, a few times.
+        QVERIFY2(coverage.keysHidingPressedLabel >= 40, qPrintable(QString::number(coverage.keysHidingPressedLabel)));
+        QVERIFY2(coverage.refusedChoices >= 250, qPrintable(QString::number(coverage.refusedChoices)));
         QVERIFY(coverage.codesStruck.all());
         QCOMPARE(coverage.placesClicked.size(), driver.layout().controls.size() + 1);
     }

@@ -1,8 +1,11 @@
 #pragma once
 
 // The game window as the player sees it at 96 dpi: every control's box in
-// pixels of the client area, and the design's colours. A screenshot is
-// checked against these, never against the program's own objects.
+// pixels of the client area (15 twips to a pixel), and the design's colours.
+// The tests check the window against these, never against the program's own
+// tables.
+
+#include "rowcharacters.h"
 
 #include <QList>
 #include <QPoint>
@@ -10,6 +13,7 @@
 #include <QRgb>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace design {
 
@@ -40,7 +44,6 @@ inline constexpr QRect Lblwritten(432, 384, 217, 25);
 
 // Both character rows together; neighbouring keys share their border line.
 inline constexpr QRect rows(16, 336, 625, 33);
-inline constexpr int rowLength = 39;
 
 // The parts of boxes that no other box overlaps. The heading overlaps the
 // top of the target boxes and the score box the top of the start hint;
@@ -51,7 +54,7 @@ inline constexpr QRect LblchosenOwn = Lblchosen.adjusted(0, headingOverlap, 0, 0
 inline constexpr QRect Lblchosen2Own = Lblchosen2.adjusted(0, headingOverlap, 0, 0);
 inline constexpr QRect LblstartOwn = Lblstart.adjusted(0, Lblpisteet.bottom() + 1 - Lblstart.top(), 0, 0);
 
-// Element index of the yellow row (Label1) or the orange row (Label2).
+// The key with this index in the yellow row (Label1) or the orange row (Label2).
 constexpr QRect Label1(int index)
 {
     return {16 + 16 * index, 336, 17, 17};
@@ -60,21 +63,6 @@ constexpr QRect Label1(int index)
 constexpr QRect Label2(int index)
 {
     return {16 + 16 * index, 352, 17, 17};
-}
-
-// Row index of a character of the rows: "0" to "9", "A" to "Z", ",", ".", "-".
-constexpr int rowIndex(char character)
-{
-    if (character >= '0' && character <= '9')
-        return character - '0';
-    if (character >= 'A' && character <= 'Z')
-        return 10 + character - 'A';
-    switch (character) {
-    case ',': return 36;
-    case '.': return 37;
-    case '-': return 38;
-    }
-    return -1;
 }
 
 // The number labels are centred in their boxes, so a caption of the score
@@ -89,9 +77,42 @@ struct Control {
 };
 
 // Every control that shows on the screen, in the order of the design.
-QList<Control> controls();
+inline QList<Control> controls()
+{
+    QList<Control> all = {
+        {QStringLiteral("Lblots"), Lblots},
+        {QStringLiteral("Lblchosenots"), Lblchosenots},
+        {QStringLiteral("Lblchosen"), Lblchosen},
+        {QStringLiteral("Lblchosen2"), Lblchosen2},
+        {QStringLiteral("Pic1"), Pic1},
+        {QStringLiteral("Pic2"), Pic2},
+        {QStringLiteral("Lblkello1"), Lblkello1},
+        {QStringLiteral("Lblkello2"), Lblkello2},
+        {QStringLiteral("Lblkaksari"), Lblkaksari},
+        {QStringLiteral("Lblkello3"), Lblkello3},
+        {QStringLiteral("Lblkello4"), Lblkello4},
+        {QStringLiteral("Lblpisteet"), Lblpisteet},
+        {QStringLiteral("Lblstart"), Lblstart},
+    };
+    for (int i = 0; i < rowLength; ++i)
+        all.append({QStringLiteral("Label1(%1)").arg(i), Label1(i)});
+    for (int i = 0; i < rowLength; ++i)
+        all.append({QStringLiteral("Label2(%1)").arg(i), Label2(i)});
+    all.append({{QStringLiteral("Lbljatka"), Lbljatka},
+                {QStringLiteral("Lblversion"), Lblversion},
+                {QStringLiteral("Lblwritten"), Lblwritten}});
+    return all;
+}
 
 // The controls whose box holds the point, or "the window's background".
-QString controlsAt(QPoint point);
+inline QString controlsAt(QPoint point)
+{
+    QStringList names;
+    for (const Control &control : controls()) {
+        if (control.box.contains(point))
+            names.append(control.name);
+    }
+    return names.isEmpty() ? QStringLiteral("the window's background") : names.join(QStringLiteral(" and "));
+}
 
 } // namespace design
