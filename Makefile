@@ -7,6 +7,7 @@
 # make package  the same build, then the Debian package in $(BUILD)/
 # make bench  the same build, with what the benchmarks need, then builds and
 #             runs the benchmarks in bench/
+# make clean  removes $(BUILD)/ and $(SANITIZE_BUILD)/
 #
 # The set-up (scripts/install-deps) installs the Debian packages of the lists
 # in scripts/debian-packages/ that a target needs and that are missing:
@@ -72,4 +73,4 @@ bench: build
 	bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
