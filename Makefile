@@ -1,25 +1,45 @@
-# make run   installs what is missing, builds, and starts the game
-# make test  the same set-up, then every test
+# make run   installs what is missing to build and play, builds, and starts the game
+# make test  the same, with what the tests need, then every test
 # make test-sanitize  the offscreen tests again, built with ASan, UBSan and
 #                     the library's assertions in $(SANITIZE_BUILD)/
-# make install  the same build, then installs it under PREFIX (DESTDIR stages it)
+# make install  the same build as run, then installs it under PREFIX
+#               (DESTDIR stages it)
 # make package  the same build, then the Debian package in $(BUILD)/
-# make bench  the same set-up, then builds and runs the benchmarks in bench/
+# make bench  the same build, with what the benchmarks need, then builds and
+#             runs the benchmarks in bench/
+# make clean  removes $(BUILD)/ and $(SANITIZE_BUILD)/
+#
+# The set-up (scripts/install-deps) installs the Debian packages of the lists
+# in scripts/debian-packages/ that a target needs and that are missing:
+#   play   building and playing: the compiler, CMake, Qt, the fonts
+#   test   the tests' tools and headers (with play)
+#   bench  the benchmarks' tools and libraries (with play)
+# A target sets its lists and CMake options for all it depends on.
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS  ?= $(shell nproc)
 PREFIX ?= /usr/local
 
+PACKAGE_LISTS = play
+CMAKE_OPTIONS =
+test test-sanitize: PACKAGE_LISTS = play test
+test test-sanitize: CMAKE_OPTIONS = -DBUILD_TESTING=ON
+# CPack's tools (dpkg-dev, file) are in the test list, whose tst_package
+# makes the same package.
+package: PACKAGE_LISTS = play test
+bench: PACKAGE_LISTS = play bench
+bench: CMAKE_OPTIONS = -DKEYFRENZY_BENCHMARKS=ON
+
 .PHONY: all setup configure build run test test-sanitize install package bench clean
 
 all: build
 
 setup:
-	@scripts/install-deps
+	@scripts/install-deps $(PACKAGE_LISTS)
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) --parallel $(JOBS)
@@ -34,7 +54,7 @@ test: build
 # explained in tests/lsan.supp (none is needed today); UBSan stops at its
 # first finding.
 test-sanitize: setup
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYFRENZY_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYFRENZY_SANITIZE=ON $(CMAKE_OPTIONS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) --parallel $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -53,4 +73,4 @@ bench: build
 	bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
