@@ -1,8 +1,30 @@
-# `make package` (the `package` target): a Debian package of everything that
-# `cmake --install` puts in place, under /usr.
+# `make package` (the `package` target): a Debian package, installed under
+# /usr, of the files that every install puts in place (`common`) and of the
+# package's own (`debian`): the program in /usr/games, Debian's place for
+# games, and the changelog and copyright that Debian's policy asks for.
 
-set(KEYFRENZY_MAINTAINER "The KEY-FRENZY developers <key-frenzy@localhost>"
+# A placeholder at a domain kept for documentation: set the real one for any
+# package that leaves this machine.
+# Build folders configured before keep the earlier default, at localhost,
+# which lintian rejects.
+if(KEYFRENZY_MAINTAINER STREQUAL "The KEY-FRENZY developers <key-frenzy@localhost>")
+    unset(KEYFRENZY_MAINTAINER CACHE)
+endif()
+set(KEYFRENZY_MAINTAINER "The KEY-FRENZY developers <key-frenzy@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
+
+install(TARGETS key-frenzy RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
+# What strip leaves in the stripped program and Debian's dh_strip removes too:
+# the compilers' version notes.
+string(CONFIGURE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(
+            COMMAND "@CMAKE_STRIP@" --remove-section=.comment --remove-section=.note
+                "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/games/key-frenzy"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+]] strip_notes @ONLY)
+install(CODE "${strip_notes}" COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME key-frenzy)
@@ -18,13 +40,20 @@ key does nothing. Before a game, pick each target from a row of 39 keys:
 the digits, the letters A to Z, comma, full stop and hyphen.
 
 The game keeps no files and needs no network.]])
+# Stripped: the package carries no debug symbols.
 set(CPACK_STRIP_FILES ON)
+
+# One package of the two components, without the plain install's own files.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL common debian)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The heavy display face and the default user-interface face.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-roboto-unhinted, fonts-dejavu-core")
+# The heavy display face and the default user-interface face; Qt's Wayland
+# plugin for a session without XWayland, or when the user picks Wayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-roboto-unhinted, fonts-dejavu-core, qt6-wayland")
 
 include(CPack)

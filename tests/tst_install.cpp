@@ -1,7 +1,8 @@
 // What `cmake --install` puts in place, checked in a staging folder: the
 // menu entry and the software centres' description pass their validators,
-// every icon is the pixel art enlarged by a whole factor, and the installed
-// program starts. Also the Windows icon that the same tool draws.
+// every icon is the pixel art enlarged by a whole factor, the installed
+// program starts, and the files lie where a plain install puts them. Also the
+// Windows icon that the same tool draws.
 
 #include "toolrun.h"
 
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +92,8 @@ private Q_SLOTS:
     void icons_data();
     void icons();
     void installedProgramStarts();
+    void layout_data();
+    void layout();
     void windowsIcon();
 
 private:
@@ -171,21 +173,31 @@ void TestInstall::icons()
 
 void TestInstall::installedProgramStarts()
 {
-    QProcess game;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    game.setProcessEnvironment(environment);
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    game.start(installed(QStringLiteral("bin/key-frenzy")), QStringList());
-    QVERIFY2(game.waitForStarted(), qPrintable(game.errorString()));
+    const QString failure = startFailure(installed(QStringLiteral("bin/key-frenzy")));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
 
-    // A game never ends by itself: still running after a while means it is up.
-    const bool ended = game.waitForFinished(3000);
-    QVERIFY2(!ended, qPrintable(QStringLiteral("exit code %1: %2")
-                                    .arg(game.exitCode())
-                                    .arg(QString::fromLocal8Bit(game.readAll()))));
-    game.terminate();
-    QVERIFY(game.waitForFinished(10000));
+void TestInstall::layout_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("present");
+
+    // A plain install keeps the program in bin/ and the plain licence; the
+    // Debian package's own files are left to it.
+    QTest::newRow("program") << QStringLiteral("bin/key-frenzy") << true;
+    QTest::newRow("manual page") << QStringLiteral("share/man/man6/key-frenzy.6.gz") << true;
+    QTest::newRow("licence") << QStringLiteral("share/doc/key-frenzy/LICENSE") << true;
+    QTest::newRow("games folder") << QStringLiteral("games") << false;
+    QTest::newRow("copyright") << QStringLiteral("share/doc/key-frenzy/copyright") << false;
+    QTest::newRow("changelog") << QStringLiteral("share/doc/key-frenzy/changelog.gz") << false;
+}
+
+void TestInstall::layout()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, present);
+
+    QCOMPARE(QFileInfo::exists(installed(path)), present);
 }
 
 void TestInstall::windowsIcon()
