@@ -86,7 +86,7 @@ private:
     int m_damageEvent = 0;
 };
 
-// The bells rung on the display, as the program bellwatch (tests/e2e) hears
+// The bells rung on the display, as the program bellwatch (tests/support) hears
 // them: started here, and ended with this object.
 class BellWatch
 {
