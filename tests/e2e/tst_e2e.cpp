@@ -6,7 +6,7 @@
 
 #include "checks.h"
 #include "design.h"
-#include "xsession.h"
+#include "xvfbsession.h"
 
 #include <QDir>
 #include <QProcess>
@@ -99,7 +99,7 @@ private:
     QString program;
     QString bellwatch;
     QDir output;
-    std::unique_ptr<XSession> session;
+    std::unique_ptr<XvfbSession> session;
 };
 
 void TestEndToEnd::initTestCase()
@@ -113,7 +113,7 @@ void TestEndToEnd::initTestCase()
 
 void TestEndToEnd::init()
 {
-    session = std::make_unique<XSession>(firstDisplay, lastDisplay);
+    session = std::make_unique<XvfbSession>(firstDisplay, lastDisplay);
     QVERIFY2(session->startServer(), qPrintable(session->error()));
     QVERIFY2(session->startProgram(program), qPrintable(session->error()));
     const QImage shot = session->waitFor(check::isPainted, 10000);

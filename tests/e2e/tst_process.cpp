@@ -2,7 +2,7 @@
 // creates and writes no file while a whole game is played, and closing its
 // window in the middle of a game ends it at once with status 0 and no bell.
 
-#include "xsession.h"
+#include "xvfbsession.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,7 +26,7 @@ constexpr QPoint continueLabel(344, 392); // Lbljatka
 constexpr unsigned yellow = 0xFFFF00;
 
 // Waits until the point shows the colour, or not, as asked.
-bool waitForColour(XSession &x, QPoint point, unsigned colour, bool shown, int timeoutMs = 10000)
+bool waitForColour(XvfbSession &x, QPoint point, unsigned colour, bool shown, int timeoutMs = 10000)
 {
     const QDeadlineTimer deadline(timeoutMs);
     do {
@@ -127,7 +127,7 @@ private Q_SLOTS:
 
 void TestProcess::closingMidGameEndsTheProcess()
 {
-    XSession x(firstDisplay, lastDisplay);
+    XvfbSession x(firstDisplay, lastDisplay);
     QVERIFY2(x.startServer(), qPrintable(x.error()));
     // Bells on this display are heard: one rung from here arrives.
     x.ringBell();
@@ -198,7 +198,7 @@ void TestProcess::wholeGameWritesNoFile()
     environment.insert(QStringLiteral("XDG_STATE_HOME"), base.filePath(QStringLiteral("state")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), base.filePath(QStringLiteral("runtime")));
 
-    XSession x(firstDisplay, lastDisplay);
+    XvfbSession x(firstDisplay, lastDisplay);
     QVERIFY2(x.startServer(), qPrintable(x.error()));
     const QString log = base.filePath(QStringLiteral("trace"));
     QVERIFY2(x.startProgram(program, {.wrapper = tracer(log),

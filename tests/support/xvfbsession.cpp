@@ -1,4 +1,4 @@
-#include "xsession.h"
+#include "xvfbsession.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -53,14 +53,14 @@ QString fileText(const QString &path)
 
 } // namespace
 
-XSession::XSession(int firstDisplay, int lastDisplay)
+XvfbSession::XvfbSession(int firstDisplay, int lastDisplay)
     : m_firstDisplay(firstDisplay)
     , m_lastDisplay(lastDisplay)
     , m_environment(QProcessEnvironment::systemEnvironment())
 {
 }
 
-XSession::~XSession()
+XvfbSession::~XvfbSession()
 {
     stop(m_program);
     if (m_connection)
@@ -68,7 +68,7 @@ XSession::~XSession()
     stop(m_server);
 }
 
-bool XSession::startServer()
+bool XvfbSession::startServer()
 {
     const QString xvfb = toolPath(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
@@ -105,7 +105,7 @@ bool XSession::startServer()
 }
 
 // Opens the test's own connection: bells, the server's clock, the screen.
-bool XSession::listen()
+bool XvfbSession::listen()
 {
     // A failed request (a window already gone, say) is told by its result;
     // Xlib's default handler would end the test process.
@@ -134,7 +134,7 @@ bool XSession::listen()
     return true;
 }
 
-bool XSession::startProgram(const QString &program, const Launch &launch)
+bool XvfbSession::startProgram(const QString &program, const Launch &launch)
 {
     const QString log = m_runtimeDir.filePath(QStringLiteral("program.log"));
     m_program.setProcessChannelMode(QProcess::MergedChannels);
@@ -170,14 +170,14 @@ bool XSession::startProgram(const QString &program, const Launch &launch)
     return run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId});
 }
 
-bool XSession::type(const QString &text)
+bool XvfbSession::type(const QString &text)
 {
     // No --window: events sent to a window are synthetic, and Qt drops
     // their modifiers. XTest events go to the window with the focus.
     return run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 
-bool XSession::click(QPoint point)
+bool XvfbSession::click(QPoint point)
 {
     const QPoint onScreen = m_window.topLeft() + point;
     return run(QStringLiteral("xdotool"),
@@ -185,7 +185,7 @@ bool XSession::click(QPoint point)
                 QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-bool XSession::closeWindow()
+bool XvfbSession::closeWindow()
 {
     const Window window = m_windowId.toULong();
     const Atom protocols = XInternAtom(m_connection, "WM_PROTOCOLS", False);
@@ -215,13 +215,13 @@ bool XSession::closeWindow()
     return true;
 }
 
-void XSession::ringBell()
+void XvfbSession::ringBell()
 {
     XBell(m_connection, 0);
     XFlush(m_connection);
 }
 
-QList<qint64> XSession::bells(int atLeast, int timeoutMs)
+QList<qint64> XvfbSession::bells(int atLeast, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -241,12 +241,12 @@ QList<qint64> XSession::bells(int atLeast, int timeoutMs)
     }
 }
 
-qint64 XSession::serverTime()
+qint64 XvfbSession::serverTime()
 {
     return qint64(quint32(serverClock() - m_startTime));
 }
 
-unsigned long XSession::serverClock()
+unsigned long XvfbSession::serverClock()
 {
     // The server stamps a property change with its clock, the one it stamps
     // bells with; other events wait in the queue meanwhile.
@@ -256,7 +256,7 @@ unsigned long XSession::serverClock()
     return event.xproperty.time;
 }
 
-QImage XSession::grab(const QRect &area)
+QImage XvfbSession::grab(const QRect &area)
 {
     XImage *image = XGetImage(m_connection, DefaultRootWindow(m_connection), area.x(), area.y(),
                               unsigned(area.width()), unsigned(area.height()), AllPlanes, ZPixmap);
@@ -284,12 +284,12 @@ QImage XSession::grab(const QRect &area)
     return shot;
 }
 
-QImage XSession::screenshot()
+QImage XvfbSession::screenshot()
 {
     return grab(m_window);
 }
 
-QImage XSession::waitFor(const std::function<bool(const QImage &)> &done, int timeoutMs)
+QImage XvfbSession::waitFor(const std::function<bool(const QImage &)> &done, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QImage previous;
@@ -302,12 +302,12 @@ QImage XSession::waitFor(const std::function<bool(const QImage &)> &done, int ti
     }
 }
 
-QImage XSession::settledScreenshot(int timeoutMs)
+QImage XvfbSession::settledScreenshot(int timeoutMs)
 {
     return waitFor([](const QImage &) { return true; }, timeoutMs);
 }
 
-bool XSession::pixel(QPoint point, unsigned *rgb)
+bool XvfbSession::pixel(QPoint point, unsigned *rgb)
 {
     const QImage dot = grab(QRect(m_window.topLeft() + point, QSize(1, 1)));
     if (dot.isNull())
@@ -316,17 +316,17 @@ bool XSession::pixel(QPoint point, unsigned *rgb)
     return true;
 }
 
-bool XSession::waitForExit(int timeoutMs)
+bool XvfbSession::waitForExit(int timeoutMs)
 {
     return m_program.waitForFinished(timeoutMs) || m_program.state() == QProcess::NotRunning;
 }
 
-QString XSession::programOutput() const
+QString XvfbSession::programOutput() const
 {
     return fileText(m_runtimeDir.filePath(QStringLiteral("program.log")));
 }
 
-bool XSession::startProcess(QProcess &process, const QStringList &command, const QProcessEnvironment &environment)
+bool XvfbSession::startProcess(QProcess &process, const QStringList &command, const QProcessEnvironment &environment)
 {
     const QString &tool = command.constFirst();
     const QString path = tool.contains(QLatin1Char('/')) ? tool : toolPath(tool);
@@ -341,7 +341,7 @@ bool XSession::startProcess(QProcess &process, const QStringList &command, const
     return true;
 }
 
-bool XSession::run(const QString &tool, const QStringList &arguments, QByteArray *output, int timeoutMs)
+bool XvfbSession::run(const QString &tool, const QStringList &arguments, QByteArray *output, int timeoutMs)
 {
     QProcess process;
     const QStringList command = QStringList{tool} + arguments;
@@ -362,7 +362,7 @@ bool XSession::run(const QString &tool, const QStringList &arguments, QByteArray
     return true;
 }
 
-QString XSession::toolPath(const QString &tool)
+QString XvfbSession::toolPath(const QString &tool)
 {
     const QString path = QStandardPaths::findExecutable(tool);
     if (path.isEmpty())
@@ -370,7 +370,7 @@ QString XSession::toolPath(const QString &tool)
     return path;
 }
 
-void XSession::stop(QProcess &process)
+void XvfbSession::stop(QProcess &process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
@@ -381,7 +381,7 @@ void XSession::stop(QProcess &process)
     }
 }
 
-bool XSession::fail(const QString &message)
+bool XvfbSession::fail(const QString &message)
 {
     m_error = message;
     return false;

@@ -26,14 +26,14 @@ struct _XDisplay;
 //
 // The operations return false (or a null image) on a failure of the set-up
 // or of a tool, and error() says what went wrong.
-class XSession
+class XvfbSession
 {
 public:
     // The session takes a free display from firstDisplay to lastDisplay:
     // test programs that run side by side are given ranges that do not meet.
-    XSession(int firstDisplay, int lastDisplay);
-    ~XSession();
-    Q_DISABLE_COPY_MOVE(XSession)
+    XvfbSession(int firstDisplay, int lastDisplay);
+    ~XvfbSession();
+    Q_DISABLE_COPY_MOVE(XvfbSession)
 
     // How the program is started. Every field has its initializer, so that a
     // caller names only those it sets: {.wrapper = ..., .environment = ...}.
