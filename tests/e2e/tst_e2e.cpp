@@ -21,11 +21,6 @@ using check::scoreShowing;
 
 namespace {
 
-// The display numbers these tests may take; the other tests on X servers of
-// their own take other ranges.
-constexpr int firstDisplay = 100;
-constexpr int lastDisplay = 149;
-
 // The problems found in a screenshot, the screenshot's path first; Qt Test
 // cuts long messages, so only the first few problems are spelt out.
 QString report(const QStringList &failures, const QString &screenshot)
@@ -113,7 +108,7 @@ void TestEndToEnd::initTestCase()
 
 void TestEndToEnd::init()
 {
-    session = std::make_unique<XvfbSession>(firstDisplay, lastDisplay);
+    session = std::make_unique<XvfbSession>();
     QVERIFY2(session->startServer(), qPrintable(session->error()));
     QVERIFY2(session->startProgram(program), qPrintable(session->error()));
     const QImage shot = session->waitFor(check::isPainted, 10000);

@@ -15,11 +15,6 @@ namespace {
 
 const QString program = QStringLiteral(KEYFRENZY_PROGRAM);
 
-// The display numbers these tests may take; the other tests on X servers of
-// their own take other ranges.
-constexpr int firstDisplay = 150;
-constexpr int lastDisplay = 199;
-
 // Points of the client area (see the window's design).
 constexpr QPoint firstYellowKey(24, 344); // Label1(0)
 constexpr QPoint continueLabel(344, 392); // Lbljatka
@@ -127,7 +122,7 @@ private Q_SLOTS:
 
 void TestProcess::closingMidGameEndsTheProcess()
 {
-    XvfbSession x(firstDisplay, lastDisplay);
+    XvfbSession x;
     QVERIFY2(x.startServer(), qPrintable(x.error()));
     // Bells on this display are heard: one rung from here arrives.
     x.ringBell();
@@ -198,7 +193,7 @@ void TestProcess::wholeGameWritesNoFile()
     environment.insert(QStringLiteral("XDG_STATE_HOME"), base.filePath(QStringLiteral("state")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), base.filePath(QStringLiteral("runtime")));
 
-    XvfbSession x(firstDisplay, lastDisplay);
+    XvfbSession x;
     QVERIFY2(x.startServer(), qPrintable(x.error()));
     const QString log = base.filePath(QStringLiteral("trace"));
     QVERIFY2(x.startProgram(program, {.wrapper = tracer(log),

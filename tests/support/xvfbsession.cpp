@@ -25,12 +25,6 @@ const QString screenGeometry = QStringLiteral("1024x768x24");
 // this far apart.
 constexpr unsigned long screenshotInterval = 100; // ms
 
-bool displayTaken(int number)
-{
-    return QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-        || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
-}
-
 // The environment without what would take the program off this server or
 // change its scale: it must reach the server through xcb at 96 dpi.
 QProcessEnvironment forThisServer(QProcessEnvironment environment, const QString &display)
@@ -53,10 +47,8 @@ QString fileText(const QString &path)
 
 } // namespace
 
-XvfbSession::XvfbSession(int firstDisplay, int lastDisplay)
-    : m_firstDisplay(firstDisplay)
-    , m_lastDisplay(lastDisplay)
-    , m_environment(QProcessEnvironment::systemEnvironment())
+XvfbSession::XvfbSession()
+    : m_environment(QProcessEnvironment::systemEnvironment())
 {
 }
 
@@ -75,33 +67,25 @@ bool XvfbSession::startServer()
         return false;
     const QString log = m_runtimeDir.filePath(QStringLiteral("xvfb.log"));
     m_server.setStandardErrorFile(log);
-    for (int number = m_firstDisplay; number <= m_lastDisplay; ++number) {
-        if (displayTaken(number))
-            continue;
-        const QString display = QStringLiteral(":%1").arg(number);
-        // -displayfd 1: the server writes its number to stdout once it takes connections.
-        if (!startProcess(m_server,
-                          {xvfb, display, QStringLiteral("-screen"), QStringLiteral("0"), screenGeometry,
-                           QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-noreset"),
-                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-displayfd"),
-                           QStringLiteral("1")},
-                          m_environment))
-            return false;
-        const QDeadlineTimer deadline(10000);
-        while (!m_server.canReadLine() && m_server.state() == QProcess::Running && !deadline.hasExpired())
-            m_server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-        if (m_server.canReadLine() && m_server.readLine().trimmed() == QByteArray::number(number)) {
-            m_display = display;
-            m_environment.insert(QStringLiteral("DISPLAY"), m_display);
-            return listen();
-        }
-        // Another server took the number between the look and the start.
-        stop(m_server);
-    }
-    return fail(QStringLiteral("Xvfb found no free display from :%1 to :%2; it said: %3")
-                    .arg(m_firstDisplay)
-                    .arg(m_lastDisplay)
-                    .arg(fileText(log)));
+    // -displayfd 1: the server chooses a display that no other server holds
+    // (it tries the next while binding its socket fails) and writes the
+    // number to stdout once it accepts connections.
+    if (!startProcess(m_server,
+                      {xvfb, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), screenGeometry, QStringLiteral("-dpi"), QStringLiteral("96"),
+                       QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                      m_environment))
+        return false;
+    const QDeadlineTimer deadline(10000);
+    while (!m_server.canReadLine() && m_server.state() == QProcess::Running && !deadline.hasExpired())
+        m_server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    bool isNumber = false;
+    const int number = m_server.canReadLine() ? m_server.readLine().trimmed().toInt(&isNumber) : -1;
+    if (!isNumber)
+        return fail(QStringLiteral("Xvfb gave no display within 10 s; it said: %1").arg(fileText(log)));
+    m_display = QStringLiteral(":%1").arg(number);
+    m_environment.insert(QStringLiteral("DISPLAY"), m_display);
+    return listen();
 }
 
 // Opens the test's own connection: bells, the server's clock, the screen.

@@ -29,9 +29,7 @@ struct _XDisplay;
 class XvfbSession
 {
 public:
-    // The session takes a free display from firstDisplay to lastDisplay:
-    // test programs that run side by side are given ranges that do not meet.
-    XvfbSession(int firstDisplay, int lastDisplay);
+    XvfbSession();
     ~XvfbSession();
     Q_DISABLE_COPY_MOVE(XvfbSession)
 
@@ -49,7 +47,8 @@ public:
         QString workingDirectory = {};
     };
 
-    // Starts Xvfb on a free display and listens for bells on it.
+    // Starts Xvfb on a display that it chooses itself, free at that moment
+    // whatever else runs, and listens for bells on it.
     bool startServer();
 
     // Starts the program; waits until its window KEY-FRENZY is mapped and
@@ -106,8 +105,6 @@ private:
     void stop(QProcess &process);
     bool fail(const QString &message);
 
-    const int m_firstDisplay;
-    const int m_lastDisplay;
     QProcess m_server;
     QProcess m_program;
     QTemporaryDir m_runtimeDir;
