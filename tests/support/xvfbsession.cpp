@@ -25,13 +25,10 @@ const QString screenGeometry = QStringLiteral("1024x768x24");
 // this far apart.
 constexpr unsigned long screenshotInterval = 100; // ms
 
-// The environment without what would take the program off this server or
-// change its scale: it must reach the server through xcb at 96 dpi.
+// The program reaches this server through xcb. The rest of its environment
+// is the test's, which tests/support/hermetic has set.
 QProcessEnvironment forThisServer(QProcessEnvironment environment, const QString &display)
 {
-    for (const char *name : {"WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "QT_QPA_OFFSCREEN_NO_GLX"})
-        environment.remove(QLatin1StringView(name));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), display);
     return environment;

@@ -40,8 +40,7 @@ public:
         QStringList wrapper = {};
         // The program's environment; by default the test's own with an
         // XDG_RUNTIME_DIR of the session's. DISPLAY and the xcb platform are
-        // added, and what would scale the window or move it off this server
-        // is left out.
+        // added.
         std::optional<QProcessEnvironment> environment = {};
         // The program's working folder; by default the test's.
         QString workingDirectory = {};
