@@ -1,6 +1,7 @@
 #include "xvfbsession.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStandardPaths>
@@ -42,6 +43,16 @@ QString fileText(const QString &path)
     return QString::fromLocal8Bit(file.readAll());
 }
 
+// The first line that a process prints on stdout, without its end; empty if
+// none comes within the timeout.
+QByteArray firstLine(QProcess &process, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!process.canReadLine() && process.state() == QProcess::Running && !deadline.hasExpired())
+        process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
+}
+
 } // namespace
 
 XvfbSession::XvfbSession()
@@ -52,6 +63,7 @@ XvfbSession::XvfbSession()
 XvfbSession::~XvfbSession()
 {
     stop(m_program);
+    stop(m_bus);
     if (m_connection)
         XCloseDisplay(m_connection);
     stop(m_server);
@@ -73,16 +85,36 @@ bool XvfbSession::startServer()
                        QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
                       m_environment))
         return false;
-    const QDeadlineTimer deadline(10000);
-    while (!m_server.canReadLine() && m_server.state() == QProcess::Running && !deadline.hasExpired())
-        m_server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
     bool isNumber = false;
-    const int number = m_server.canReadLine() ? m_server.readLine().trimmed().toInt(&isNumber) : -1;
+    const int number = firstLine(m_server, 10000).toInt(&isNumber);
     if (!isNumber)
         return fail(QStringLiteral("Xvfb gave no display within 10 s; it said: %1").arg(fileText(log)));
     m_display = QStringLiteral(":%1").arg(number);
     m_environment.insert(QStringLiteral("DISPLAY"), m_display);
     return listen();
+}
+
+bool XvfbSession::startSessionBus()
+{
+    const QString dbusDaemon = toolPath(QStringLiteral("dbus-daemon"));
+    if (dbusDaemon.isEmpty())
+        return false;
+    const QString log = m_runtimeDir.filePath(QStringLiteral("dbus-daemon.log"));
+    const QString socketDir = m_runtimeDir.filePath(QStringLiteral("bus"));
+    if (!QDir().mkdir(socketDir))
+        return fail(QStringLiteral("cannot make %1").arg(socketDir));
+    m_bus.setStandardErrorFile(log);
+    // The session bus's configuration, listening in a folder of the session's.
+    if (!startProcess(m_bus,
+                      {dbusDaemon, QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--address=unix:dir=") + socketDir, QStringLiteral("--print-address=1")},
+                      m_environment))
+        return false;
+    m_busAddress = QString::fromLocal8Bit(firstLine(m_bus, 10000));
+    if (m_busAddress.isEmpty())
+        return fail(QStringLiteral("dbus-daemon gave no address within 10 s; it said: %1").arg(fileText(log)));
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    return true;
 }
 
 // Opens the test's own connection: bells, the server's clock, the screen.

@@ -50,6 +50,11 @@ public:
     // whatever else runs, and listens for bells on it.
     bool startServer();
 
+    // Starts a D-Bus session bus of the session's own, as a desktop has one.
+    // The program and the tools started after it are given its address.
+    bool startSessionBus();
+    QString sessionBusAddress() const { return m_busAddress; }
+
     // Starts the program; waits until its window KEY-FRENZY is mapped and
     // gives it the keyboard focus.
     bool startProgram(const QString &program, const Launch &launch);
@@ -105,10 +110,12 @@ private:
     bool fail(const QString &message);
 
     QProcess m_server;
+    QProcess m_bus;
     QProcess m_program;
     QTemporaryDir m_runtimeDir;
     QProcessEnvironment m_environment; // the tools'
     QString m_display;
+    QString m_busAddress;
     QString m_windowId;
     QRect m_window;
     QSize m_screen;
