@@ -1,9 +1,11 @@
 // What `cmake --install` puts in place, checked in a staging folder: the
 // menu entry and the software centres' description pass their validators,
 // every icon is the pixel art enlarged by a whole factor, and the installed
-// program starts. Also the Windows icon that the same tool draws.
+// program opens its window on an X server and closes with status 0. Also the
+// Windows icon that the same tool draws.
 
 #include "toolrun.h"
+#include "xvfbsession.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,21 +173,16 @@ void TestInstall::icons()
 
 void TestInstall::installedProgramStarts()
 {
-    QProcess game;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    game.setProcessEnvironment(environment);
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    game.start(installed(QStringLiteral("bin/key-frenzy")), QStringList());
-    QVERIFY2(game.waitForStarted(), qPrintable(game.errorString()));
-
-    // A game never ends by itself: still running after a while means it is up.
-    const bool ended = game.waitForFinished(3000);
-    QVERIFY2(!ended, qPrintable(QStringLiteral("exit code %1: %2")
-                                    .arg(game.exitCode())
-                                    .arg(QString::fromLocal8Bit(game.readAll()))));
-    game.terminate();
-    QVERIFY(game.waitForFinished(10000));
+    XvfbSession x;
+    QVERIFY2(x.startServer(), qPrintable(x.error()));
+    // Waits for the window to be mapped, up to 20 s.
+    QVERIFY2(x.startProgram(installed(QStringLiteral("bin/key-frenzy"))), qPrintable(x.error()));
+    QVERIFY2(x.closeWindow(), qPrintable(x.error()));
+    QVERIFY2(x.waitForExit(10000), "the program still runs after its window was closed");
+    QCOMPARE(x.program().exitStatus(), QProcess::NormalExit);
+    QVERIFY2(x.program().exitCode() == 0, qPrintable(QStringLiteral("exit code %1: %2")
+                                                         .arg(x.program().exitCode())
+                                                         .arg(x.programOutput())));
 }
 
 void TestInstall::windowsIcon()
