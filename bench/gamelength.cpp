@@ -5,7 +5,7 @@
 //   bench_gamelength <game> <bellwatch> [games]
 
 #include "design.h"
-#include "xsession.h"
+#include "xclient.h"
 
 #include <X11/keysym.h>
 
@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     if (argc < 3)
         bench::fail("usage: bench_gamelength <game> <bellwatch> [games]");
     const int games = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    bench::Session session;
+    bench::XClient session;
     bench::BellWatch bells(argv[2]);
     const bench::Launch game = session.launch(argv[1]);
     session.focus(game.window);
@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
         lengthsMs.push_back(lengthMs);
         bench::sleepUntil(bells.bells().back() + second / 2);
     }
-    bench::Session::stop(game.pid);
+    bench::XClient::stop(game.pid);
 
     double worst = 0;
     for (const double length : lengthsMs)

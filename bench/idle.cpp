@@ -5,7 +5,7 @@
 //
 //   bench_idle <game> <bellwatch>
 
-#include "xsession.h"
+#include "xclient.h"
 
 #include <X11/keysym.h>
 
@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
 {
     if (argc < 3)
         bench::fail("usage: bench_idle <game> <bellwatch>");
-    bench::Session session;
+    bench::XClient session;
     bench::BellWatch bells(argv[2]);
     const bench::Launch game = session.launch(argv[1]);
 
@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
         bench::fail("the game did not end with five beeps within 20 s of the first strike");
     bench::sleepUntil(bells.bells().back() + second);
     const Idle over = idleFor5s(game.pid);
-    bench::Session::stop(game.pid);
+    bench::XClient::stop(game.pid);
 
     report("Ready", ready);
     report("Game over", over);

@@ -4,7 +4,7 @@
 //
 //   bench_keylost <bench_keycount> [keys]
 
-#include "xsession.h"
+#include "xclient.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     if (argc < 2)
         bench::fail("usage: bench_keylost <bench_keycount> [keys]");
     const int keys = argc > 2 ? std::max(2, std::atoi(argv[2])) : 5000;
-    bench::Session session;
+    bench::XClient session;
     bench::Launch game = session.launch(argv[1], bench::Output::Pipe);
     session.focus(game.window);
     bench::sleepUntil(game.paintNs + second / 2);
@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
     if (!game.output.readLine(line, start + 20 * second) || line.rfind("points ", 0) != 0)
         bench::fail("the game told no score within 20 s of the first key");
     const int points = std::atoi(line.c_str() + 7);
-    bench::Session::stop(game.pid);
+    bench::XClient::stop(game.pid);
 
     std::printf("no key lost: %d keys typed in %.2f s (%.0f keys/s, the game lasts 15 s), "
                 "%d counted   target %d   %s\n",

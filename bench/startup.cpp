@@ -6,7 +6,7 @@
 //
 //   bench_startup <floor> <game> [pairs]
 
-#include "xsession.h"
+#include "xclient.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,12 +22,12 @@ struct Run {
     long peakKb;     // VmHWM one second after mapping
 };
 
-Run measure(bench::Session &session, const char *program)
+Run measure(bench::XClient &session, const char *program)
 {
     const bench::Launch launched = session.launch(program);
     bench::sleepUntil(launched.mapNs + 1'000'000'000);
     const long peak = bench::statusKb(launched.pid, "VmHWM");
-    bench::Session::stop(launched.pid);
+    bench::XClient::stop(launched.pid);
     const auto ms = [&](std::int64_t ns) { return (ns - launched.execNs) / 1e6; };
     return {ms(launched.createNs), ms(launched.mapNs), ms(launched.paintNs), peak};
 }
@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     if (argc < 3)
         bench::fail("usage: bench_startup <floor> <game> [pairs]");
     const int pairs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
-    bench::Session session;
+    bench::XClient session;
 
     // One pair first, unrecorded: it fills the page cache and fontconfig's.
     measure(session, argv[1]);

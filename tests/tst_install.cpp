@@ -1,10 +1,12 @@
 // What `cmake --install` puts in place, checked in a staging folder: the
 // menu entry and the software centres' description pass their validators,
 // every icon is the pixel art enlarged by a whole factor, the installed
-// program starts, and the files lie where a plain install puts them. Also the
+// program opens its window on an X server and closes with status 0, and the
+// files lie where a plain install puts them. Also the
 // Windows icon that the same tool draws.
 
 #include "toolrun.h"
+#include "xvfbsession.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,8 +175,16 @@ void TestInstall::icons()
 
 void TestInstall::installedProgramStarts()
 {
-    const QString failure = startFailure(installed(QStringLiteral("bin/key-frenzy")));
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    XvfbSession x;
+    QVERIFY2(x.startServer(), qPrintable(x.error()));
+    // Waits for the window to be mapped, up to 20 s.
+    QVERIFY2(x.startProgram(installed(QStringLiteral("bin/key-frenzy"))), qPrintable(x.error()));
+    QVERIFY2(x.closeWindow(), qPrintable(x.error()));
+    QVERIFY2(x.waitForExit(10000), "the program still runs after its window was closed");
+    QCOMPARE(x.program().exitStatus(), QProcess::NormalExit);
+    QVERIFY2(x.program().exitCode() == 0, qPrintable(QStringLiteral("exit code %1: %2")
+                                                         .arg(x.program().exitCode())
+                                                         .arg(x.programOutput())));
 }
 
 void TestInstall::layout_data()

@@ -6,7 +6,7 @@
 
 #include "checks.h"
 #include "design.h"
-#include "xsession.h"
+#include "xvfbsession.h"
 
 #include <QDir>
 #include <QProcess>
@@ -20,11 +20,6 @@
 using check::scoreShowing;
 
 namespace {
-
-// The display numbers these tests may take; the other tests on X servers of
-// their own take other ranges.
-constexpr int firstDisplay = 100;
-constexpr int lastDisplay = 149;
 
 // The problems found in a screenshot, the screenshot's path first; Qt Test
 // cuts long messages, so only the first few problems are spelt out.
@@ -99,7 +94,7 @@ private:
     QString program;
     QString bellwatch;
     QDir output;
-    std::unique_ptr<XSession> session;
+    std::unique_ptr<XvfbSession> session;
 };
 
 void TestEndToEnd::initTestCase()
@@ -113,7 +108,7 @@ void TestEndToEnd::initTestCase()
 
 void TestEndToEnd::init()
 {
-    session = std::make_unique<XSession>(firstDisplay, lastDisplay);
+    session = std::make_unique<XvfbSession>();
     QVERIFY2(session->startServer(), qPrintable(session->error()));
     QVERIFY2(session->startProgram(program), qPrintable(session->error()));
     const QImage shot = session->waitFor(check::isPainted, 10000);

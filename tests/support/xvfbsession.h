@@ -26,14 +26,12 @@ struct _XDisplay;
 //
 // The operations return false (or a null image) on a failure of the set-up
 // or of a tool, and error() says what went wrong.
-class XSession
+class XvfbSession
 {
 public:
-    // The session takes a free display from firstDisplay to lastDisplay:
-    // test programs that run side by side are given ranges that do not meet.
-    XSession(int firstDisplay, int lastDisplay);
-    ~XSession();
-    Q_DISABLE_COPY_MOVE(XSession)
+    XvfbSession();
+    ~XvfbSession();
+    Q_DISABLE_COPY_MOVE(XvfbSession)
 
     // How the program is started. Every field has its initializer, so that a
     // caller names only those it sets: {.wrapper = ..., .environment = ...}.
@@ -42,15 +40,20 @@ public:
         QStringList wrapper = {};
         // The program's environment; by default the test's own with an
         // XDG_RUNTIME_DIR of the session's. DISPLAY and the xcb platform are
-        // added, and what would scale the window or move it off this server
-        // is left out.
+        // added.
         std::optional<QProcessEnvironment> environment = {};
         // The program's working folder; by default the test's.
         QString workingDirectory = {};
     };
 
-    // Starts Xvfb on a free display and listens for bells on it.
+    // Starts Xvfb on a display that it chooses itself, free at that moment
+    // whatever else runs, and listens for bells on it.
     bool startServer();
+
+    // Starts a D-Bus session bus of the session's own, as a desktop has one.
+    // The program and the tools started after it are given its address.
+    bool startSessionBus();
+    QString sessionBusAddress() const { return m_busAddress; }
 
     // Starts the program; waits until its window KEY-FRENZY is mapped and
     // gives it the keyboard focus.
@@ -106,13 +109,13 @@ private:
     void stop(QProcess &process);
     bool fail(const QString &message);
 
-    const int m_firstDisplay;
-    const int m_lastDisplay;
     QProcess m_server;
+    QProcess m_bus;
     QProcess m_program;
     QTemporaryDir m_runtimeDir;
     QProcessEnvironment m_environment; // the tools'
     QString m_display;
+    QString m_busAddress;
     QString m_windowId;
     QRect m_window;
     QSize m_screen;

@@ -2,7 +2,10 @@
 
 // What the benchmarks that drive a real program on an X server share: start
 // a program and see its window mapped, strike keys through XTest, and read
-// what the kernel says the process has used.
+// what the kernel says the process has used. Plain Xlib and fork/exec, no
+// Qt: each time is taken as its X event arrives, with no toolkit's event
+// loop in between. (The tests' XvfbSession, in tests/support, starts a
+// server of its own and drives the program through Qt and xdotool instead.)
 
 #include <X11/Xlib.h>
 
@@ -39,7 +42,7 @@ private:
     std::string m_pending;
 };
 
-// A program started by Session::launch(), with the times (CLOCK_MONOTONIC)
+// A program started by XClient::launch(), with the times (CLOCK_MONOTONIC)
 // at which it was started, at which the X server created and mapped its
 // first top-level window, and at which the program first drew into it.
 struct Launch {
@@ -54,15 +57,16 @@ struct Launch {
 
 enum class Output { Discard, Pipe };
 
-// One connection to the server named by $DISPLAY, watching the root window
-// for top-level windows being created and mapped.
-class Session
+// One client connection to the server named by $DISPLAY (bench/run starts
+// it), watching the root window for top-level windows being created and
+// mapped.
+class XClient
 {
 public:
-    Session();
-    ~Session();
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
+    XClient();
+    ~XClient();
+    XClient(const XClient &) = delete;
+    XClient &operator=(const XClient &) = delete;
 
     // Forks and execs program and returns once one of its windows is mapped
     // and drawn into. Exits the benchmark with a message if that takes 10 s.
@@ -86,7 +90,7 @@ private:
     int m_damageEvent = 0;
 };
 
-// The bells rung on the display, as the program bellwatch (tests/e2e) hears
+// The bells rung on the display, as the program bellwatch (tests/support) hears
 // them: started here, and ended with this object.
 class BellWatch
 {

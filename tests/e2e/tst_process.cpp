@@ -1,8 +1,9 @@
 // The built program as a whole process on an X server of its own: it
-// creates and writes no file while a whole game is played, and closing its
-// window in the middle of a game ends it at once with status 0 and no bell.
+// creates and writes no file and runs no other program while a whole game
+// is played, with a session bus and without one, and closing its window in
+// the middle of a game ends it at once with status 0 and no bell.
 
-#include "xsession.h"
+#include "xvfbsession.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,18 +16,13 @@ namespace {
 
 const QString program = QStringLiteral(KEYFRENZY_PROGRAM);
 
-// The display numbers these tests may take; the other tests on X servers of
-// their own take other ranges.
-constexpr int firstDisplay = 150;
-constexpr int lastDisplay = 199;
-
 // Points of the client area (see the window's design).
 constexpr QPoint firstYellowKey(24, 344); // Label1(0)
 constexpr QPoint continueLabel(344, 392); // Lbljatka
 constexpr unsigned yellow = 0xFFFF00;
 
 // Waits until the point shows the colour, or not, as asked.
-bool waitForColour(XSession &x, QPoint point, unsigned colour, bool shown, int timeoutMs = 10000)
+bool waitForColour(XvfbSession &x, QPoint point, unsigned colour, bool shown, int timeoutMs = 10000)
 {
     const QDeadlineTimer deadline(timeoutMs);
     do {
@@ -38,12 +34,14 @@ bool waitForColour(XSession &x, QPoint point, unsigned colour, bool shown, int t
     return false;
 }
 
-// The system calls that create, write, move, remove or change a file, and
-// the opens among which those for writing are found.
+// The system calls that create, write, move, remove or change a file, the
+// opens among which those for writing are found, and the calls that run a
+// program.
 const QString tracedCalls = QStringLiteral(
     "trace=open,openat,openat2,creat,truncate,ftruncate,mkdir,mkdirat,mknod,mknodat,rename,renameat,renameat2,"
     "link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,chmod,fchmod,fchmodat,chown,fchown,lchown,fchownat,"
-    "utime,utimes,utimensat,futimesat,setxattr,lsetxattr,fsetxattr,removexattr,lremovexattr,fremovexattr");
+    "utime,utimes,utimensat,futimesat,setxattr,lsetxattr,fsetxattr,removexattr,lremovexattr,fremovexattr,"
+    "execve,execveat");
 
 // strace logging those calls; the command to trace follows.
 QStringList tracer(const QString &log)
@@ -53,15 +51,16 @@ QStringList tracer(const QString &log)
             QStringLiteral("-o"), log, QStringLiteral("-e"), tracedCalls};
 }
 
-struct FileChange {
+struct TracedCall {
     QString call;
-    QString path;
+    QString arguments;
+    QString path; // the file it names, or the program it runs
+    bool failed = false;
     QString line;
 };
 
-// The successful calls of an strace log that change a file, with the path
-// that each one changes.
-QList<FileChange> fileChanges(const QString &log, int *opens)
+// The calls of an strace log, each with the path it names.
+QList<TracedCall> readTrace(const QString &log)
 {
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly))
@@ -69,7 +68,7 @@ QList<FileChange> fileChanges(const QString &log, int *opens)
     // With -f the calls of several threads interleave: "<unfinished ...>" and
     // "<... call resumed>" split a call over two lines; join them.
     QHash<QString, QString> unfinished;
-    QStringList calls;
+    QStringList lines;
     static const QRegularExpression lineForm(QStringLiteral(R"(^(\d+)\s+(.*)$)"));
     for (const QString &raw : QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = lineForm.match(raw);
@@ -85,32 +84,57 @@ QList<FileChange> fileChanges(const QString &log, int *opens)
             const qsizetype resumed = text.indexOf(QLatin1String("resumed>"));
             text = unfinished.take(pid) + text.mid(resumed + 8);
         }
-        calls.append(text);
+        lines.append(text);
     }
 
     static const QRegularExpression callForm(QStringLiteral(R"(^(\w+)\((.*)\)\s+=\s+(-?\d+))"));
     static const QRegularExpression quoted(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
     static const QRegularExpression descriptorPath(QStringLiteral(R"(^\d+<([^>]*)>)"));
-    static const QRegularExpression writeFlags(QStringLiteral(R"(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND|O_TMPFILE)"));
-    QList<FileChange> changes;
-    *opens = 0;
-    for (const QString &text : std::as_const(calls)) {
+    QList<TracedCall> calls;
+    for (const QString &text : std::as_const(lines)) {
         const QRegularExpressionMatch m = callForm.match(text);
-        if (!m.hasMatch() || m.captured(3).toLongLong() < 0)
-            continue; // unparsable, or failed: a failed call changes nothing
-        const QString call = m.captured(1);
+        if (!m.hasMatch())
+            continue; // a signal or an exit, not a call
         const QString arguments = m.captured(2);
         QString path = quoted.match(arguments).captured(1);
         if (path.isEmpty())
             path = descriptorPath.match(arguments).captured(1); // ftruncate(5</path>, ...), fchmod...
-        if (call.startsWith(QLatin1String("open"))) {
+        calls.append({m.captured(1), arguments, path, m.captured(3).toLongLong() < 0, text});
+    }
+    return calls;
+}
+
+bool runsAProgram(const TracedCall &c)
+{
+    return c.call.startsWith(QLatin1String("execve"));
+}
+
+// The successful calls that change a file; opens counts every successful open.
+QList<TracedCall> fileChanges(const QList<TracedCall> &calls, int *opens)
+{
+    static const QRegularExpression writeFlags(QStringLiteral(R"(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND|O_TMPFILE)"));
+    QList<TracedCall> changes;
+    *opens = 0;
+    for (const TracedCall &c : calls) {
+        if (c.failed || runsAProgram(c))
+            continue; // a failed call changes nothing
+        if (c.call.startsWith(QLatin1String("open"))) {
             ++*opens;
-            if (!writeFlags.match(arguments).hasMatch())
+            if (!writeFlags.match(c.arguments).hasMatch())
                 continue;
         }
-        changes.append({call, path, text});
+        changes.append(c);
     }
     return changes;
+}
+
+// Every program that the traced process or one of its children ran or tried
+// to run, the traced program itself first.
+QList<TracedCall> programsRun(const QList<TracedCall> &calls)
+{
+    QList<TracedCall> programs;
+    std::copy_if(calls.cbegin(), calls.cend(), std::back_inserter(programs), runsAProgram);
+    return programs;
 }
 
 } // namespace
@@ -121,13 +145,14 @@ class TestProcess : public QObject
 
 private Q_SLOTS:
     void closingMidGameEndsTheProcess();
-    void traceSeesAWrite();
+    void traceSeesWritesAndPrograms();
+    void wholeGameWritesNoFile_data();
     void wholeGameWritesNoFile();
 };
 
 void TestProcess::closingMidGameEndsTheProcess()
 {
-    XSession x(firstDisplay, lastDisplay);
+    XvfbSession x;
     QVERIFY2(x.startServer(), qPrintable(x.error()));
     // Bells on this display are heard: one rung from here arrives.
     x.ringBell();
@@ -153,23 +178,42 @@ void TestProcess::closingMidGameEndsTheProcess()
     QCOMPARE(x.bells().size(), 1); // our own alone
 }
 
-// The detection below sees a file being written, by the same trace.
-void TestProcess::traceSeesAWrite()
+// The detection below sees a file being written and a program being run, by
+// the same trace.
+void TestProcess::traceSeesWritesAndPrograms()
 {
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString log = root.filePath(QStringLiteral("trace"));
     const QString probe = root.filePath(QStringLiteral("probe"));
-    const QStringList command =
-        tracer(log) + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo > '%1'").arg(probe)};
+    const QStringList command = tracer(log)
+        + QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                      QStringLiteral("echo > '%1' && /bin/true").arg(probe)};
     QProcess traced;
     traced.start(command.constFirst(), command.mid(1));
     QVERIFY(traced.waitForFinished(10000));
     QCOMPARE(traced.exitCode(), 0);
+    const QList<TracedCall> calls = readTrace(log);
     int opens = 0;
-    const QList<FileChange> changes = fileChanges(log, &opens);
+    const QList<TracedCall> changes = fileChanges(calls, &opens);
     QVERIFY(opens > 0);
-    QVERIFY(std::any_of(changes.cbegin(), changes.cend(), [&](const FileChange &c) { return c.path == probe; }));
+    QVERIFY(std::any_of(changes.cbegin(), changes.cend(), [&](const TracedCall &c) { return c.path == probe; }));
+    const QList<TracedCall> programs = programsRun(calls);
+    QCOMPARE(programs.size(), 2);
+    QCOMPARE(programs.at(0).path, QStringLiteral("/bin/sh"));
+    QCOMPARE(programs.at(1).path, QStringLiteral("/bin/true"));
+}
+
+void TestProcess::wholeGameWritesNoFile_data()
+{
+    QTest::addColumn<bool>("sessionBus");
+
+    // As on a desktop: a session bus, which Qt connects to at start-up.
+    QTest::newRow("sessionBus") << true;
+    // As on a bare machine: no bus, and an address that leads nowhere, so
+    // that libdbus autolaunches none (through dbus-launch, a child of the
+    // program that would outlive it, and write in $HOME/.dbus).
+    QTest::newRow("noBus") << false;
 }
 
 // A whole game, from the first strike through the five bells and "Continue"
@@ -177,6 +221,8 @@ void TestProcess::traceSeesAWrite()
 // fresh XDG folders, in an empty working folder.
 void TestProcess::wholeGameWritesNoFile()
 {
+    QFETCH(bool, sessionBus);
+
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QDir base(root.path());
@@ -198,8 +244,12 @@ void TestProcess::wholeGameWritesNoFile()
     environment.insert(QStringLiteral("XDG_STATE_HOME"), base.filePath(QStringLiteral("state")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), base.filePath(QStringLiteral("runtime")));
 
-    XSession x(firstDisplay, lastDisplay);
+    XvfbSession x;
     QVERIFY2(x.startServer(), qPrintable(x.error()));
+    if (sessionBus)
+        QVERIFY2(x.startSessionBus(), qPrintable(x.error()));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       sessionBus ? x.sessionBusAddress() : QStringLiteral("disabled:"));
     const QString log = base.filePath(QStringLiteral("trace"));
     QVERIFY2(x.startProgram(program, {.wrapper = tracer(log),
                                       .environment = environment,
@@ -229,15 +279,24 @@ void TestProcess::wholeGameWritesNoFile()
             || (path.startsWith(QLatin1String("/dev/")) && !path.startsWith(QLatin1String("/dev/shm/")))
             || path.startsWith(QLatin1String("/memfd:"));
     };
+    const QList<TracedCall> calls = readTrace(log);
     int opens = 0;
-    const QList<FileChange> changes = fileChanges(log, &opens);
+    const QList<TracedCall> changes = fileChanges(calls, &opens);
     QVERIFY2(opens > 100, "the trace saw almost nothing: is strace working?");
     QStringList written;
-    for (const FileChange &change : changes) {
+    for (const TracedCall &change : changes) {
         if (!allowed(change.path))
             written << change.line;
     }
     QVERIFY2(written.isEmpty(), qPrintable(QStringLiteral("files changed:\n") + written.join(QLatin1Char('\n'))));
+
+    // Nor does the program run another program, such as a bus of its own.
+    const QList<TracedCall> programs = programsRun(calls);
+    QStringList others;
+    for (const TracedCall &run : programs.mid(1))
+        others << run.line;
+    QVERIFY2(!programs.isEmpty() && programs.constFirst().path == program && others.isEmpty(),
+             qPrintable(QStringLiteral("programs run after %1:\n%2").arg(program, others.join(QLatin1Char('\n')))));
 
     // And nothing is left behind in the fresh folders.
     for (const QString &folder : folders) {

@@ -1,4 +1,4 @@
-#include "xsession.h"
+#include "xclient.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -56,7 +56,7 @@ int ignoreVanishedWindows(Display *display, XErrorEvent *error)
 
 } // namespace
 
-Session::Session()
+XClient::XClient()
     : m_display(XOpenDisplay(nullptr))
 {
     if (!m_display)
@@ -71,12 +71,12 @@ Session::Session()
     XSync(m_display, True);
 }
 
-Session::~Session()
+XClient::~XClient()
 {
     XCloseDisplay(m_display);
 }
 
-Launch Session::launch(const std::string &program, Output output)
+Launch XClient::launch(const std::string &program, Output output)
 {
     // Whatever the last program left in the queue (its windows' destruction)
     // must not be taken for this one's.
@@ -137,13 +137,13 @@ Launch Session::launch(const std::string &program, Output output)
     return launched;
 }
 
-void Session::focus(Window window)
+void XClient::focus(Window window)
 {
     XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
     XSync(m_display, False);
 }
 
-std::int64_t Session::strike(unsigned long keysym)
+std::int64_t XClient::strike(unsigned long keysym)
 {
     const KeyCode code = XKeysymToKeycode(m_display, keysym);
     if (!code)
@@ -158,7 +158,7 @@ std::int64_t Session::strike(unsigned long keysym)
     return pressed;
 }
 
-void Session::click(Window window, int x, int y)
+void XClient::click(Window window, int x, int y)
 {
     XWarpPointer(m_display, None, window, 0, 0, 0, 0, x, y);
     XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
@@ -166,7 +166,7 @@ void Session::click(Window window, int x, int y)
     XSync(m_display, False);
 }
 
-void Session::stop(pid_t pid)
+void XClient::stop(pid_t pid)
 {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -197,7 +197,7 @@ BellWatch::BellWatch(const std::string &bellwatch)
 
 BellWatch::~BellWatch()
 {
-    Session::stop(m_pid);
+    XClient::stop(m_pid);
 }
 
 bool BellWatch::waitFor(std::size_t count, std::int64_t deadlineNs)

@@ -1,6 +1,7 @@
-#include "xsession.h"
+#include "xvfbsession.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStandardPaths>
@@ -25,19 +26,10 @@ const QString screenGeometry = QStringLiteral("1024x768x24");
 // this far apart.
 constexpr unsigned long screenshotInterval = 100; // ms
 
-bool displayTaken(int number)
-{
-    return QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-        || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
-}
-
-// The environment without what would take the program off this server or
-// change its scale: it must reach the server through xcb at 96 dpi.
+// The program reaches this server through xcb. The rest of its environment
+// is the test's, which tests/support/hermetic has set.
 QProcessEnvironment forThisServer(QProcessEnvironment environment, const QString &display)
 {
-    for (const char *name : {"WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "QT_QPA_OFFSCREEN_NO_GLX"})
-        environment.remove(QLatin1StringView(name));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), display);
     return environment;
@@ -51,61 +43,82 @@ QString fileText(const QString &path)
     return QString::fromLocal8Bit(file.readAll());
 }
 
+// The first line that a process prints on stdout, without its end; empty if
+// none comes within the timeout.
+QByteArray firstLine(QProcess &process, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!process.canReadLine() && process.state() == QProcess::Running && !deadline.hasExpired())
+        process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
+}
+
 } // namespace
 
-XSession::XSession(int firstDisplay, int lastDisplay)
-    : m_firstDisplay(firstDisplay)
-    , m_lastDisplay(lastDisplay)
-    , m_environment(QProcessEnvironment::systemEnvironment())
+XvfbSession::XvfbSession()
+    : m_environment(QProcessEnvironment::systemEnvironment())
 {
 }
 
-XSession::~XSession()
+XvfbSession::~XvfbSession()
 {
     stop(m_program);
+    stop(m_bus);
     if (m_connection)
         XCloseDisplay(m_connection);
     stop(m_server);
 }
 
-bool XSession::startServer()
+bool XvfbSession::startServer()
 {
     const QString xvfb = toolPath(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         return false;
     const QString log = m_runtimeDir.filePath(QStringLiteral("xvfb.log"));
     m_server.setStandardErrorFile(log);
-    for (int number = m_firstDisplay; number <= m_lastDisplay; ++number) {
-        if (displayTaken(number))
-            continue;
-        const QString display = QStringLiteral(":%1").arg(number);
-        // -displayfd 1: the server writes its number to stdout once it takes connections.
-        if (!startProcess(m_server,
-                          {xvfb, display, QStringLiteral("-screen"), QStringLiteral("0"), screenGeometry,
-                           QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-noreset"),
-                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-displayfd"),
-                           QStringLiteral("1")},
-                          m_environment))
-            return false;
-        const QDeadlineTimer deadline(10000);
-        while (!m_server.canReadLine() && m_server.state() == QProcess::Running && !deadline.hasExpired())
-            m_server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-        if (m_server.canReadLine() && m_server.readLine().trimmed() == QByteArray::number(number)) {
-            m_display = display;
-            m_environment.insert(QStringLiteral("DISPLAY"), m_display);
-            return listen();
-        }
-        // Another server took the number between the look and the start.
-        stop(m_server);
-    }
-    return fail(QStringLiteral("Xvfb found no free display from :%1 to :%2; it said: %3")
-                    .arg(m_firstDisplay)
-                    .arg(m_lastDisplay)
-                    .arg(fileText(log)));
+    // -displayfd 1: the server chooses a display that no other server holds
+    // (it tries the next while binding its socket fails) and writes the
+    // number to stdout once it accepts connections.
+    if (!startProcess(m_server,
+                      {xvfb, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), screenGeometry, QStringLiteral("-dpi"), QStringLiteral("96"),
+                       QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                      m_environment))
+        return false;
+    bool isNumber = false;
+    const int number = firstLine(m_server, 10000).toInt(&isNumber);
+    if (!isNumber)
+        return fail(QStringLiteral("Xvfb gave no display within 10 s; it said: %1").arg(fileText(log)));
+    m_display = QStringLiteral(":%1").arg(number);
+    m_environment.insert(QStringLiteral("DISPLAY"), m_display);
+    return listen();
+}
+
+bool XvfbSession::startSessionBus()
+{
+    const QString dbusDaemon = toolPath(QStringLiteral("dbus-daemon"));
+    if (dbusDaemon.isEmpty())
+        return false;
+    const QString log = m_runtimeDir.filePath(QStringLiteral("dbus-daemon.log"));
+    const QString socketDir = m_runtimeDir.filePath(QStringLiteral("bus"));
+    if (!QDir().mkdir(socketDir))
+        return fail(QStringLiteral("cannot make %1").arg(socketDir));
+    m_bus.setStandardErrorFile(log);
+    // The session bus's configuration, listening in a folder of the session's.
+    if (!startProcess(m_bus,
+                      {dbusDaemon, QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--address=unix:dir=") + socketDir, QStringLiteral("--print-address=1")},
+                      m_environment))
+        return false;
+    m_busAddress = QString::fromLocal8Bit(firstLine(m_bus, 10000));
+    if (m_busAddress.isEmpty())
+        return fail(QStringLiteral("dbus-daemon gave no address within 10 s; it said: %1").arg(fileText(log)));
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    return true;
 }
 
 // Opens the test's own connection: bells, the server's clock, the screen.
-bool XSession::listen()
+bool XvfbSession::listen()
 {
     // A failed request (a window already gone, say) is told by its result;
     // Xlib's default handler would end the test process.
@@ -134,7 +147,7 @@ bool XSession::listen()
     return true;
 }
 
-bool XSession::startProgram(const QString &program, const Launch &launch)
+bool XvfbSession::startProgram(const QString &program, const Launch &launch)
 {
     const QString log = m_runtimeDir.filePath(QStringLiteral("program.log"));
     m_program.setProcessChannelMode(QProcess::MergedChannels);
@@ -170,14 +183,14 @@ bool XSession::startProgram(const QString &program, const Launch &launch)
     return run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId});
 }
 
-bool XSession::type(const QString &text)
+bool XvfbSession::type(const QString &text)
 {
     // No --window: events sent to a window are synthetic, and Qt drops
     // their modifiers. XTest events go to the window with the focus.
     return run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 
-bool XSession::click(QPoint point)
+bool XvfbSession::click(QPoint point)
 {
     const QPoint onScreen = m_window.topLeft() + point;
     return run(QStringLiteral("xdotool"),
@@ -185,7 +198,7 @@ bool XSession::click(QPoint point)
                 QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-bool XSession::closeWindow()
+bool XvfbSession::closeWindow()
 {
     const Window window = m_windowId.toULong();
     const Atom protocols = XInternAtom(m_connection, "WM_PROTOCOLS", False);
@@ -215,13 +228,13 @@ bool XSession::closeWindow()
     return true;
 }
 
-void XSession::ringBell()
+void XvfbSession::ringBell()
 {
     XBell(m_connection, 0);
     XFlush(m_connection);
 }
 
-QList<qint64> XSession::bells(int atLeast, int timeoutMs)
+QList<qint64> XvfbSession::bells(int atLeast, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -241,12 +254,12 @@ QList<qint64> XSession::bells(int atLeast, int timeoutMs)
     }
 }
 
-qint64 XSession::serverTime()
+qint64 XvfbSession::serverTime()
 {
     return qint64(quint32(serverClock() - m_startTime));
 }
 
-unsigned long XSession::serverClock()
+unsigned long XvfbSession::serverClock()
 {
     // The server stamps a property change with its clock, the one it stamps
     // bells with; other events wait in the queue meanwhile.
@@ -256,7 +269,7 @@ unsigned long XSession::serverClock()
     return event.xproperty.time;
 }
 
-QImage XSession::grab(const QRect &area)
+QImage XvfbSession::grab(const QRect &area)
 {
     XImage *image = XGetImage(m_connection, DefaultRootWindow(m_connection), area.x(), area.y(),
                               unsigned(area.width()), unsigned(area.height()), AllPlanes, ZPixmap);
@@ -284,12 +297,12 @@ QImage XSession::grab(const QRect &area)
     return shot;
 }
 
-QImage XSession::screenshot()
+QImage XvfbSession::screenshot()
 {
     return grab(m_window);
 }
 
-QImage XSession::waitFor(const std::function<bool(const QImage &)> &done, int timeoutMs)
+QImage XvfbSession::waitFor(const std::function<bool(const QImage &)> &done, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QImage previous;
@@ -302,12 +315,12 @@ QImage XSession::waitFor(const std::function<bool(const QImage &)> &done, int ti
     }
 }
 
-QImage XSession::settledScreenshot(int timeoutMs)
+QImage XvfbSession::settledScreenshot(int timeoutMs)
 {
     return waitFor([](const QImage &) { return true; }, timeoutMs);
 }
 
-bool XSession::pixel(QPoint point, unsigned *rgb)
+bool XvfbSession::pixel(QPoint point, unsigned *rgb)
 {
     const QImage dot = grab(QRect(m_window.topLeft() + point, QSize(1, 1)));
     if (dot.isNull())
@@ -316,17 +329,17 @@ bool XSession::pixel(QPoint point, unsigned *rgb)
     return true;
 }
 
-bool XSession::waitForExit(int timeoutMs)
+bool XvfbSession::waitForExit(int timeoutMs)
 {
     return m_program.waitForFinished(timeoutMs) || m_program.state() == QProcess::NotRunning;
 }
 
-QString XSession::programOutput() const
+QString XvfbSession::programOutput() const
 {
     return fileText(m_runtimeDir.filePath(QStringLiteral("program.log")));
 }
 
-bool XSession::startProcess(QProcess &process, const QStringList &command, const QProcessEnvironment &environment)
+bool XvfbSession::startProcess(QProcess &process, const QStringList &command, const QProcessEnvironment &environment)
 {
     const QString &tool = command.constFirst();
     const QString path = tool.contains(QLatin1Char('/')) ? tool : toolPath(tool);
@@ -341,7 +354,7 @@ bool XSession::startProcess(QProcess &process, const QStringList &command, const
     return true;
 }
 
-bool XSession::run(const QString &tool, const QStringList &arguments, QByteArray *output, int timeoutMs)
+bool XvfbSession::run(const QString &tool, const QStringList &arguments, QByteArray *output, int timeoutMs)
 {
     QProcess process;
     const QStringList command = QStringList{tool} + arguments;
@@ -362,7 +375,7 @@ bool XSession::run(const QString &tool, const QStringList &arguments, QByteArray
     return true;
 }
 
-QString XSession::toolPath(const QString &tool)
+QString XvfbSession::toolPath(const QString &tool)
 {
     const QString path = QStandardPaths::findExecutable(tool);
     if (path.isEmpty())
@@ -370,7 +383,7 @@ QString XSession::toolPath(const QString &tool)
     return path;
 }
 
-void XSession::stop(QProcess &process)
+void XvfbSession::stop(QProcess &process)
 {
     if (process.state() == QProcess::NotRunning)
         return;
@@ -381,7 +394,7 @@ void XSession::stop(QProcess &process)
     }
 }
 
-bool XSession::fail(const QString &message)
+bool XvfbSession::fail(const QString &message)
 {
     m_error = message;
     return false;
