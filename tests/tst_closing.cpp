@@ -36,9 +36,11 @@ void TestClosing::closingEndsTheProgram()
     QFETCH(QString, keys);
     QFETCH(int, secondsLeft);
 
-    Frmkf form;
+    // Declared before the window, so that they outlive its connections.
     int beeps = 0;
-    connect(&form, &Frmkf::beeped, this, [&beeps] { ++beeps; });
+    bool closed = false;
+    Frmkf form;
+    connect(&form, &Frmkf::beeped, &form, [&beeps] { ++beeps; });
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -54,7 +56,6 @@ void TestClosing::closingEndsTheProgram()
     const QString score = form.Lblpisteet->caption();
     const QString seconds = form.Lblkello3->caption() + form.Lblkello4->caption();
 
-    bool closed = false;
     QTimer::singleShot(0, &form, [&] { closed = form.windowHandle()->close(); });
     // Should the close not end the event loop, the clock (still on its real
     // 1000 ms) would end the game and beep meanwhile; stop waiting after 3 s.

@@ -68,7 +68,9 @@ private:
     // Each line that a stand-in wrote down, one a run; empty if it never ran.
     QStringList record(const QString &tool) const;
 
-    QTemporaryDir m_dir;
+    // In /tmp itself, not in the test's own TMPDIR: as root the script runs
+    // as nobody, who cannot enter the private folders of root's test.
+    QTemporaryDir m_dir{QStringLiteral("/tmp/keyfrenzy-setup-XXXXXX")};
     QString m_script;
     QString m_tools;
     QString m_records;

@@ -3,6 +3,7 @@
 // is played, with a session bus and without one, and closing its window in
 // the middle of a game ends it at once with status 0 and no bell.
 
+#include "design.h"
 #include "xvfbsession.h"
 
 #include <QDir>
@@ -16,10 +17,10 @@ namespace {
 
 const QString program = QStringLiteral(KEYFRENZY_PROGRAM);
 
-// Points of the client area (see the window's design).
-constexpr QPoint firstYellowKey(24, 344); // Label1(0)
-constexpr QPoint continueLabel(344, 392); // Lbljatka
-constexpr unsigned yellow = 0xFFFF00;
+// Points of the client area.
+constexpr QPoint firstYellowKey = design::Label1(0).center();
+constexpr QPoint continueLabel = design::Lbljatka.center();
+constexpr unsigned yellow = design::yellow & 0xFFFFFF;
 
 // Waits until the point shows the colour, or not, as asked.
 bool waitForColour(XvfbSession &x, QPoint point, unsigned colour, bool shown, int timeoutMs = 10000)
