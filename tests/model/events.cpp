@@ -79,7 +79,9 @@ Layout::Layout(const Frmkf &form)
 {
     for (QObject *child : form.children()) {
         auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget)
+        // A widget without a box (the screen reader's announcer) is drawn
+        // nowhere and takes no click.
+        if (!widget || widget->geometry().isEmpty())
             continue;
         Control control{widget->objectName(), widget->geometry(), Role::Other, 0};
         for (qint16 i = 0; i < form.Label1->count(); ++i) {
