@@ -1,13 +1,18 @@
-// What a screen reader finds in the window: labels read as their captions,
-// also after play has changed them, and the invisible key catchers say what
-// they are for.
+// What a screen reader finds in the window and what it is told: labels read
+// as their captions, also after play has changed them; the invisible key
+// catchers are named after the targets they wait for; and the announcements
+// a player who cannot see the window hears: the targets and how to start,
+// each click on a row, the time left at 10 and 5 seconds, and the score.
 
+#include "window/announcements.h"
+#include "window/forms/announcer.h"
 #include "window/frmkf.h"
 
 #include "gamewindow.h"
 #include "rowcharacters.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <private/qguiapplication_p.h>
@@ -16,13 +21,20 @@
 
 namespace {
 
-// The objects whose names a screen reader has been told have changed.
-QList<QObject *> renamed;
+// What a screen reader has been told: the labels whose names changed, and
+// each notification shown, by its name at the time.
+QList<QObject *> renamedLabels;
+QStringList announced;
 
 void recordEvent(QAccessibleEvent *event)
 {
-    if (event->type() == QAccessible::NameChanged)
-        renamed.append(event->object());
+    if (event->type() == QAccessible::NameChanged && qobject_cast<forms::Label *>(event->object()))
+        renamedLabels.append(event->object());
+    if (event->type() == QAccessible::ObjectShow) {
+        QAccessibleInterface *iface = event->accessibleInterface();
+        if (iface && iface->role() == QAccessible::Notification)
+            announced.append(iface->text(QAccessible::Name));
+    }
 }
 
 // Stands in for a screen reader: turns accessibility on and listens.
@@ -37,7 +49,31 @@ QAccessibleInterface *accessible(QWidget *widget)
     return QAccessible::queryAccessibleInterface(widget);
 }
 
+QString nameOf(QWidget *widget)
+{
+    return accessible(widget)->text(QAccessible::Name);
+}
+
+enum class Row { Yellow, Orange };
+
+forms::Label *rowKey(const Frmkf &form, Row row, char character)
+{
+    const forms::LabelArray *keys = row == Row::Yellow ? form.Label1 : form.Label2;
+    for (forms::Label *key : *keys) {
+        if (key->caption() == QLatin1Char(character))
+            return key;
+    }
+    return nullptr;
+}
+
+void click(const Frmkf &form, Row row, char character)
+{
+    QTest::mouseClick(rowKey(form, row, character), Qt::LeftButton);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Row)
 
 class TestAccessibility : public QObject
 {
@@ -52,14 +88,28 @@ private Q_SLOTS:
     void namesAtStart();
     void namesFollowPlay();
 
+    void announcerIsAHiddenNotificationInAStatusBar();
+    void announcesTheTargetsWhenTheWindowOpens();
+    void announcesEachClickOnARow_data();
+    void announcesEachClickOnARow();
+    void announcesTheTimeLeftAtTenAndFive();
+    void announcesTheScoreOnceTheBeepsHaveStopped();
+    void announcesTheTargetsAfterContinue();
+    void announcesNothingWithoutAScreenReader();
+
 private:
     std::unique_ptr<Frmkf> form;
 };
 
 void TestAccessibility::init()
 {
-    renamed.clear();
+    renamedLabels.clear();
+    announced.clear();
     QVERIFY(gamewindow::open(form));
+    // The window has opened, and said nothing, before a test turns the
+    // screen reader on.
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::qWait(0);
 }
 
 void TestAccessibility::cleanup()
@@ -98,8 +148,8 @@ void TestAccessibility::namesAtStart_data()
     row("Lblkello3", " 1", QAccessible::StaticText);
     row("Lblkello4", " 5", QAccessible::StaticText);
     row("Lblpisteet", " 0", QAccessible::StaticText);
-    row("Pic1", "Strike the yellow target here", QAccessible::Client);
-    row("Pic2", "Strike the orange target here", QAccessible::Client);
+    row("Pic1", "Yellow target S", QAccessible::Client);
+    row("Pic2", "Orange target T", QAccessible::Client);
 }
 
 void TestAccessibility::namesAtStart()
@@ -118,29 +168,213 @@ void TestAccessibility::namesFollowPlay()
 {
     setScreenReader(true);
 
-    forms::Label *keyA = (*form->Label1)[qint16(design::rowIndex('A'))];
-    QTest::mouseClick(keyA, Qt::LeftButton);
-    QCOMPARE(accessible(form->Lblchosen)->text(QAccessible::Name), QStringLiteral("A"));
-    QCOMPARE(renamed, QList<QObject *>{form->Lblchosen});
+    click(*form, Row::Yellow, 'A');
+    QCOMPARE(nameOf(form->Lblchosen), QStringLiteral("A"));
+    QCOMPARE(renamedLabels, QList<QObject *>{form->Lblchosen});
 
-    renamed.clear();
+    renamedLabels.clear();
     gamewindow::strike(*form, 'a');
-    QCOMPARE(accessible(form->Lblpisteet)->text(QAccessible::Name), QStringLiteral(" 1"));
-    QCOMPARE(renamed, QList<QObject *>{form->Lblpisteet});
+    QCOMPARE(nameOf(form->Lblpisteet), QStringLiteral(" 1"));
+    QCOMPARE(renamedLabels, QList<QObject *>{form->Lblpisteet});
 
-    renamed.clear();
+    renamedLabels.clear();
     gamewindow::strike(*form, 'x'); // not the orange target: nothing changes
-    QCOMPARE(renamed, QList<QObject *>{});
+    QCOMPARE(renamedLabels, QList<QObject *>{});
 
     gamewindow::strike(*form, 't');
-    QCOMPARE(accessible(form->Lblpisteet)->text(QAccessible::Name), QStringLiteral(" 2"));
-    QCOMPARE(renamed, QList<QObject *>{form->Lblpisteet});
+    QCOMPARE(nameOf(form->Lblpisteet), QStringLiteral(" 2"));
+    QCOMPARE(renamedLabels, QList<QObject *>{form->Lblpisteet});
 
-    renamed.clear();
+    renamedLabels.clear();
     gamewindow::tick(*form);
-    QCOMPARE(accessible(form->Lblkello4)->text(QAccessible::Name), QStringLiteral(" 4"));
-    QCOMPARE(accessible(form->Lblkello3)->text(QAccessible::Name), QStringLiteral(" 1"));
-    QVERIFY(renamed.contains(form->Lblkello4));
+    QCOMPARE(nameOf(form->Lblkello4), QStringLiteral(" 4"));
+    QCOMPARE(nameOf(form->Lblkello3), QStringLiteral(" 1"));
+    QVERIFY(renamedLabels.contains(form->Lblkello4));
+}
+
+// What a screen reader speaks whatever holds the focus: a notification, in a
+// status bar so that it is read without the word "notification" before it.
+// None of it reaches the screen.
+void TestAccessibility::announcerIsAHiddenNotificationInAStatusBar()
+{
+    setScreenReader(true);
+    auto *announcer = form->findChild<forms::Announcer *>();
+    QVERIFY(announcer);
+    forms::Announcement *announcement = announcer->announcement();
+
+    QAccessibleInterface *iface = accessible(announcement);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QCOMPARE(iface->parent()->role(), QAccessible::StatusBar);
+    QCOMPARE(iface->parent()->object(), announcer);
+    QCOMPARE(iface->parent()->parent()->object(), form.get());
+    QVERIFY(iface->state().invisible);
+
+    for (QWidget *widget : {static_cast<QWidget *>(announcer), static_cast<QWidget *>(announcement)}) {
+        QVERIFY(widget->isHidden());
+        QVERIFY(widget->geometry().isEmpty());
+        QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+    }
+
+    announcer->announce(QStringLiteral("Hello"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Hello"));
+    QCOMPARE(announced, QStringList{QStringLiteral("Hello")});
+}
+
+void TestAccessibility::announcesTheTargetsWhenTheWindowOpens()
+{
+    form.reset();
+    setScreenReader(true);
+    QVERIFY(gamewindow::open(form));
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // Said after the window's activation, once the event loop has run.
+    QTRY_COMPARE(announced, QStringList{QStringLiteral("Yellow target S, orange target T. To start, strike S.")});
+
+    // Only the first activation opens the window.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::qWait(0);
+    QCOMPARE(announced.size(), 1);
+}
+
+// Each key is clicked twice: the second click says the same again, for a
+// target set anew to the key it has, or refused again.
+void TestAccessibility::announcesEachClickOnARow_data()
+{
+    QTest::addColumn<Row>("row");
+    QTest::addColumn<char>("character");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("yellowCatcher");
+    QTest::addColumn<QString>("orangeCatcher");
+
+    const auto row = [](const char *name, Row r, char c, const char *message, const char *yellow,
+                        const char *orange) {
+        QTest::newRow(name) << r << c << QString::fromLatin1(message) << QString::fromLatin1(yellow)
+                            << QString::fromLatin1(orange);
+    };
+    row("yellow Q", Row::Yellow, 'Q', "Yellow target Q", "Yellow target Q", "Orange target T");
+    row("yellow S, its own", Row::Yellow, 'S', "Yellow target S", "Yellow target S", "Orange target T");
+    row("yellow T, refused", Row::Yellow, 'T', "The orange target is T", "Yellow target S", "Orange target T");
+    row("orange A", Row::Orange, 'A', "Orange target A", "Yellow target S", "Orange target A");
+    row("orange S, refused", Row::Orange, 'S', "The yellow target is S", "Yellow target S", "Orange target T");
+    row("yellow 7", Row::Yellow, '7', "Yellow target 7", "Yellow target 7", "Orange target T");
+    row("yellow comma", Row::Yellow, ',', "Yellow target comma", "Yellow target comma", "Orange target T");
+    row("orange full stop", Row::Orange, '.', "Orange target full stop", "Yellow target S",
+        "Orange target full stop");
+    row("orange hyphen", Row::Orange, '-', "Orange target hyphen", "Yellow target S", "Orange target hyphen");
+}
+
+void TestAccessibility::announcesEachClickOnARow()
+{
+    QFETCH(Row, row);
+    QFETCH(char, character);
+    QFETCH(QString, message);
+    QFETCH(QString, yellowCatcher);
+    QFETCH(QString, orangeCatcher);
+
+    setScreenReader(true);
+    click(*form, row, character);
+    QCOMPARE(announced, QStringList{message});
+    QCOMPARE(nameOf(form->Pic1), yellowCatcher);
+    QCOMPARE(nameOf(form->Pic2), orangeCatcher);
+
+    click(*form, row, character);
+    QCOMPARE(announced, QStringList(2, message));
+    QCOMPARE(nameOf(form->Pic1), yellowCatcher);
+    QCOMPARE(nameOf(form->Pic2), orangeCatcher);
+}
+
+void TestAccessibility::announcesTheTimeLeftAtTenAndFive()
+{
+    setScreenReader(true);
+    click(*form, Row::Orange, 'K');
+    announced.clear();
+
+    gamewindow::strike(*form, 's');
+    gamewindow::strike(*form, 'k');
+    QCOMPARE(announced, QStringList{}); // nothing for each point
+    QMap<int, QStringList> byTick;
+    for (int tick = 1; tick <= 14; ++tick) {
+        gamewindow::tick(*form);
+        gamewindow::strike(*form, tick % 2 ? 's' : 'k');
+        if (!announced.isEmpty())
+            byTick.insert(tick, std::exchange(announced, {}));
+    }
+    QCOMPARE(byTick, (QMap<int, QStringList>{{5, {QStringLiteral("10 seconds left")}},
+                                              {10, {QStringLiteral("5 seconds left")}}}));
+}
+
+// Only after the last beep, with the score as the number text shows it: so
+// the same whether the beeps sound back to back or spaced out, and the
+// player has time to stop striking, since each key cuts the speech off.
+void TestAccessibility::announcesTheScoreOnceTheBeepsHaveStopped()
+{
+    setScreenReader(true);
+    int beeps = 0;
+    QStringList heardAtLastBeep;
+    connect(form.get(), &forms::Form::beeped, this, [&] {
+        ++beeps;
+        heardAtLastBeep = announced;
+    });
+
+    for (int hit = 0; hit < 12; ++hit)
+        gamewindow::strike(*form, hit % 2 ? 't' : 's');
+    gamewindow::tick(*form, 14);
+    announced.clear();
+    gamewindow::tick(*form);
+    QCOMPARE(beeps, 5);
+    // A beep that comes later, as spaced-out beeps would, puts it off again.
+    form->beep();
+    QCOMPARE(heardAtLastBeep, QStringList{});
+    QCOMPARE(announced, QStringList{});
+
+    QElapsedTimer sinceLastBeep;
+    sinceLastBeep.start();
+    QTRY_COMPARE(announced, QStringList{QStringLiteral("Time is up. Score 12.")});
+    QVERIFY(sinceLastBeep.elapsed() >= Announcements::quietAfterBeepsMs * 9 / 10);
+    QTest::qWait(Announcements::quietAfterBeepsMs);
+    QCOMPARE(announced.size(), 1);
+}
+
+void TestAccessibility::announcesTheTargetsAfterContinue()
+{
+    setScreenReader(true);
+    click(*form, Row::Yellow, 'A');
+    gamewindow::strike(*form, 'a');
+    gamewindow::tick(*form, 15);
+    announced.clear();
+
+    // "Continue" before the score is said: the next game's targets only.
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    QCOMPARE(announced, QStringList{QStringLiteral("Yellow target A, orange target T. To start, strike A.")});
+    QTest::qWait(2 * Announcements::quietAfterBeepsMs);
+    QCOMPARE(announced.size(), 1);
+}
+
+// Play with no screen reader costs no announcement: none is kept to be read
+// later, and the end of a game sets nothing going that a screen reader
+// started just after it would hear.
+void TestAccessibility::announcesNothingWithoutAScreenReader()
+{
+    form.reset();
+    QVERIFY(!QAccessible::isActive());
+    QVERIFY(gamewindow::open(form));
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::qWait(0);
+
+    click(*form, Row::Yellow, 'Q');
+    click(*form, Row::Orange, 'Q');
+    for (int hit = 0; hit < 6; ++hit)
+        gamewindow::strike(*form, hit % 2 ? 't' : 'q');
+    gamewindow::tick(*form, 15);
+
+    setScreenReader(true);
+    QCOMPARE(nameOf(form->findChild<forms::Announcement *>()), QString());
+    QTest::qWait(2 * Announcements::quietAfterBeepsMs);
+    QCOMPARE(announced, QStringList{});
 }
 
 QTEST_MAIN(TestAccessibility)

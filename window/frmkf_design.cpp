@@ -4,6 +4,7 @@
 
 #include "window/frmkf.h"
 
+#include "window/announcements.h"
 #include "window/character_table.h"
 #include "window/forms/fonts.h"
 
@@ -65,12 +66,11 @@ forms::LabelArray *createRow(QWidget *form, const char *name, int top, const QCo
     return row;
 }
 
-// The catchers are invisible; a screen reader names the one that waits.
-forms::PictureBox *createKeyCatcher(QWidget *form, const char *name, int top, const QString &purpose)
+// The catchers are invisible; the announcements name them after their targets.
+forms::PictureBox *createKeyCatcher(QWidget *form, const char *name, int top)
 {
     auto *box = new forms::PictureBox(form);
     box->setObjectName(QLatin1StringView(name));
-    box->setAccessibleName(purpose);
     box->setGeometry(forms::twips(480), forms::twips(top), forms::twips(1695), forms::twips(135));
     box->setBackColor(colour::black);
     return box;
@@ -83,6 +83,8 @@ Frmkf::Frmkf(QWidget *parent)
 {
     createControls();
     bindEvents();
+    // After the bindings: what a screen reader says follows the handlers.
+    new Announcements(this);
 }
 
 void Frmkf::createControls()
@@ -112,8 +114,8 @@ void Frmkf::createControls()
     Lblchosen2 = createLabel(this, {"Lblchosen2", 5280, 1800, 1455, 1815, QStringLiteral("T"),
                                     colour::orange, colour::black, targetFont});
     // Created in tab order: Pic1 first, so that it takes the input at the start.
-    Pic1 = createKeyCatcher(this, "Pic1", 2280, QStringLiteral("Strike the yellow target here"));
-    Pic2 = createKeyCatcher(this, "Pic2", 2640, QStringLiteral("Strike the orange target here"));
+    Pic1 = createKeyCatcher(this, "Pic1", 2280);
+    Pic2 = createKeyCatcher(this, "Pic2", 2640);
     Lblkello1 = createLabel(this, {"Lblkello1", 4320, 3720, 255, 375, QStringLiteral(" 0"),
                                    colour::red, colour::black, clockFont});
     Lblkello2 = createLabel(this, {"Lblkello2", 4680, 3720, 255, 375, QStringLiteral(" 0"),

@@ -1,5 +1,6 @@
 #include "accessibility.h"
 
+#include "announcer.h"
 #include "label.h"
 #include "picturebox.h"
 
@@ -47,12 +48,34 @@ public:
     }
 };
 
+// An announcer is a status bar, and its announcement a notification that
+// reads as the message. Qt's own factory would take both for plain widgets.
+class AccessibleAnnouncement : public QAccessibleWidget
+{
+public:
+    explicit AccessibleAnnouncement(Announcement *announcement)
+        : QAccessibleWidget(announcement, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const Announcement *>(widget())->message();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface *accessibleInterface(const QString &className, QObject *object)
 {
     if (className == QLatin1StringView(Label::staticMetaObject.className()))
         return new AccessibleLabel(static_cast<Label *>(object));
     if (className == QLatin1StringView(PictureBox::staticMetaObject.className()))
         return new AccessibleKeyCatcher(static_cast<PictureBox *>(object));
+    if (className == QLatin1StringView(Announcer::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<Announcer *>(object), QAccessible::StatusBar);
+    if (className == QLatin1StringView(Announcement::staticMetaObject.className()))
+        return new AccessibleAnnouncement(static_cast<Announcement *>(object));
     return nullptr;
 }
 

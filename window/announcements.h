@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class Frmkf;
+
+namespace forms {
+class Announcer;
+} // namespace forms
+
+// What a screen reader tells a player who cannot see the window, read off
+// what the handlers show: both targets and how to start when the window
+// opens and after "Continue", the outcome of each click on a row, the time
+// left at 10 and at 5 seconds, and the score at the end. It names the key
+// catchers after the targets they wait for, which the screen reader reads
+// as the input passes to each. Nothing for each point: the screen reader's
+// echo of every key struck would cut it off.
+//
+// It acts on the window's events after the handlers, so the window creates
+// it once the handlers are bound.
+class Announcements : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Announcements(Frmkf *form);
+
+    // How long the beeps of a game's end must have been quiet before the
+    // score is said: longer than a gap between two beeps, and time for the
+    // player to stop striking, since each key struck cuts the speech off.
+    static constexpr int quietAfterBeepsMs = 500;
+
+private:
+    enum class Row { Yellow, Orange };
+
+    void windowActivated();
+    void rowClicked(Row row, qint16 index);
+    void continueClicked();
+    void ticked();
+    void beeped();
+    void sayScore();
+
+    void nameKeyCatchers();
+
+    Frmkf &m_form;
+    forms::Announcer *m_announcer;
+    QTimer m_scoreAfterBeeps;
+    bool m_opened = false;
+};

@@ -1,0 +1,49 @@
+#include "announcer.h"
+
+#include "accessibility.h"
+
+#include <QAccessible>
+
+namespace forms {
+
+namespace {
+
+// An empty box, hidden for good: it covers no pixel and takes no click.
+void hideForGood(QWidget *widget)
+{
+    widget->setGeometry(0, 0, 0, 0);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setVisible(false);
+}
+
+} // namespace
+
+Announcer::Announcer(QWidget *parent)
+    : QWidget(parent)
+    , m_announcement(new Announcement(this))
+{
+    installAccessibility();
+    hideForGood(this);
+}
+
+void Announcer::announce(const QString &message)
+{
+    // Sending builds the interfaces, so only when someone listens.
+    if (!QAccessible::isActive())
+        return;
+    m_announcement->m_message = message;
+    // A screen reader may keep the name it read last: the name change has
+    // it read the name again, and "shown" has it say the notification.
+    QAccessibleEvent renamed(m_announcement, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleEvent shown(m_announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+Announcement::Announcement(Announcer *announcer)
+    : QWidget(announcer)
+{
+    hideForGood(this);
+}
+
+} // namespace forms
