@@ -59,11 +59,7 @@ enum class Row { Yellow, Orange };
 forms::Label *rowKey(const Frmkf &form, Row row, char character)
 {
     const forms::LabelArray *keys = row == Row::Yellow ? form.Label1 : form.Label2;
-    for (forms::Label *key : *keys) {
-        if (key->caption() == QLatin1Char(character))
-            return key;
-    }
-    return nullptr;
+    return (*keys)[qint16(design::rowIndex(character))];
 }
 
 void click(const Frmkf &form, Row row, char character)
