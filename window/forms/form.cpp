@@ -7,12 +7,18 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 namespace forms {
 
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_beepGap(new QTimer(this))
 {
+    m_beepGap->setSingleShot(true);
+    m_beepGap->setTimerType(Qt::PreciseTimer);
+    m_beepGap->setInterval(defaultBeepGap);
+    connect(m_beepGap, &QTimer::timeout, this, &Form::beepGapOver);
     setFont(defaultFont());
     setAutoFillBackground(true);
     installAccessibility();
@@ -27,6 +33,10 @@ void Form::setVisible(bool visible)
         passKeyboardInput(this, this);
         const QRect screenArea = screen()->availableGeometry();
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screenArea));
+    }
+    if (!visible) {
+        m_beepGap->stop();
+        m_beepsPending = 0;
     }
     QWidget::setVisible(visible);
 }
@@ -50,8 +60,36 @@ void Form::setClientSize(int widthTwips, int heightTwips)
 
 void Form::beep()
 {
+    if (m_beepGap->isActive())
+        ++m_beepsPending;
+    else
+        soundBeep();
+}
+
+int Form::beepGap() const
+{
+    return m_beepGap->interval();
+}
+
+void Form::setBeepGap(int gapMs)
+{
+    m_beepGap->setInterval(gapMs);
+}
+
+void Form::soundBeep()
+{
     QApplication::beep();
+    if (m_beepGap->interval() > 0)
+        m_beepGap->start();
     Q_EMIT beeped();
+}
+
+void Form::beepGapOver()
+{
+    if (m_beepsPending == 0)
+        return;
+    --m_beepsPending;
+    soundBeep();
 }
 
 } // namespace forms
