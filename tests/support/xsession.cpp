@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString screenGeometry = QStringLiteral("1024x768x24");
-
 // A painting in progress shows as a difference between two screenshots
 // this far apart.
 constexpr unsigned long screenshotInterval = 100; // ms
@@ -68,8 +66,9 @@ XSession::~XSession()
     stop(m_server);
 }
 
-bool XSession::startServer()
+bool XSession::startServer(QSize screenSize)
 {
+    const QString screenGeometry = QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
     const QString xvfb = toolPath(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         return false;

@@ -49,8 +49,9 @@ public:
         QString workingDirectory = {};
     };
 
-    // Starts Xvfb on a free display and listens for bells on it.
-    bool startServer();
+    // Starts Xvfb on a free display and listens for bells on it; its one
+    // screen has the size given (1024 x 768 by default).
+    bool startServer(QSize screenSize = QSize(1024, 768));
 
     // Starts the program; waits until its window KEY-FRENZY is mapped and
     // gives it the keyboard focus.

@@ -5,11 +5,24 @@
 #include "picturebox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
 namespace forms {
+
+namespace {
+
+// Where a new window opens: on the screen the player is using, the one that
+// holds the mouse pointer, as desktops place new windows.
+QScreen *screenForNewWindow()
+{
+    QScreen *pointed = QGuiApplication::screenAt(QCursor::pos());
+    return pointed ? pointed : QGuiApplication::primaryScreen();
+}
+
+} // namespace
 
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -31,8 +44,11 @@ void Form::setVisible(bool visible)
         m_loaded = true;
         load();
         passKeyboardInput(this, this);
-        const QRect screenArea = screen()->availableGeometry();
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screenArea));
+        // The geometry is the client area's: the window manager puts the
+        // frame around it.
+        QScreen *target = screenForNewWindow();
+        setScreen(target);
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), target->availableGeometry()));
     }
     if (!visible) {
         m_beepGap->stop();

@@ -9,8 +9,10 @@ namespace forms {
 
 // A top-level window built from a design: the subclass creates its controls
 // in its constructor, load() runs once, before the window is first shown
-// (by show() or any other way), and the window opens centred on the screen
-// with the keyboard input on its first enabled picture box.
+// (by show() or any other way), and the window opens with its client area
+// centred on the screen that holds the mouse pointer (the primary screen
+// where the pointer is on none), with the keyboard input on its first
+// enabled picture box.
 class Form : public QWidget
 {
     Q_OBJECT
