@@ -1,8 +1,10 @@
-// With two monitors the window opens on the one the player uses: its client
-// area centred on the monitor that holds the mouse pointer, and on the
-// primary monitor when the pointer is on neither. The real program on an
-// Xvfb screen split into two monitors of different sizes, with no window
-// manager, so that the client area is where the program put it.
+// The built program as a desktop meets it, on X servers of its own. With two
+// monitors the window opens on the one the player uses: its client area
+// centred on the monitor that holds the mouse pointer, and on the primary
+// monitor when the pointer is on neither (an Xvfb screen split into two
+// monitors of different sizes, with no window manager, so that the client
+// area is where the program put it). Closing the window while the end
+// beeps sound ends the program at once, without the beeps still to come.
 
 #include "monitors.h"
 #include "xsession.h"
@@ -33,16 +35,17 @@ constexpr QPoint onNeither(500, 900);
 
 } // namespace
 
-class TestMonitors : public QObject
+class TestDesktop : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void opensOnThePointersMonitor_data();
     void opensOnThePointersMonitor();
+    void closingDuringTheEndBeeps();
 };
 
-void TestMonitors::opensOnThePointersMonitor_data()
+void TestDesktop::opensOnThePointersMonitor_data()
 {
     QTest::addColumn<bool>("primaryOnRight");
     QTest::addColumn<QPoint>("pointer");
@@ -56,7 +59,7 @@ void TestMonitors::opensOnThePointersMonitor_data()
     QTest::newRow("primary left, pointer on neither") << false << onNeither << leftMonitor;
 }
 
-void TestMonitors::opensOnThePointersMonitor()
+void TestDesktop::opensOnThePointersMonitor()
 {
     QFETCH(bool, primaryOnRight);
     QFETCH(QPoint, pointer);
@@ -89,5 +92,24 @@ void TestMonitors::opensOnThePointersMonitor()
                             .arg(expectedMonitor.y())));
 }
 
-QTEST_GUILESS_MAIN(TestMonitors)
-#include "tst_monitors.moc"
+void TestDesktop::closingDuringTheEndBeeps()
+{
+    XSession session(firstDisplay, lastDisplay);
+    QVERIFY2(session.startServer(), qPrintable(session.error()));
+    QVERIFY2(session.startProgram(QStringLiteral(KEYFRENZY_PROGRAM)), qPrintable(session.error()));
+    QVERIFY2(session.type(QStringLiteral("s")), qPrintable(session.error()));
+    QCOMPARE(session.bells(1, 25000).size(), 1);
+    QVERIFY2(session.closeWindow(), qPrintable(session.error()));
+
+    QVERIFY2(session.waitForExit(5000), "the program still runs after its window was closed");
+    QCOMPARE(session.program().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.program().exitCode(), 0);
+    // The close came a moment after the first bell, long before the fifth
+    // would have rung.
+    const qsizetype heard = session.bells(5, 2 * 1000).size();
+    QVERIFY2(heard < 5, qPrintable(QStringLiteral("%1 bells rang, though the window closed after the first")
+                                       .arg(heard)));
+}
+
+QTEST_GUILESS_MAIN(TestDesktop)
+#include "tst_desktop.moc"
