@@ -205,6 +205,8 @@ void TestWindow::windowAtStart()
     QVERIFY(form->isVisible());
     QVERIFY(form->isEnabled());
     QCOMPARE(form->geometry().center(), form->screen()->availableGeometry().center());
+    QCOMPARE(form->windowIcon().availableSizes(),
+             (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     QVERIFY(form->windowIcon().pixmap(QSize(32, 32)).toImage().hasAlphaChannel());
     QCOMPARE(form->findChildren<forms::Label *>().size(), 92);
 }
@@ -225,12 +227,11 @@ void TestWindow::iconInEverySize()
     QFETCH(int, size);
     QFETCH(int, artSize);
 
-    const QIcon icon = form->windowIcon();
-    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     const QImage art =
         QImage(QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(artSize)).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(art.size(), QSize(artSize, artSize));
-    const QImage image = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image =
+        form->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(size, size));
     const int factor = size / artSize;
     for (int y = 0; y < size; ++y) {
