@@ -66,7 +66,8 @@ QSet<QString> installedPlatforms()
             if (!metaData.value(QStringLiteral("IID")).toString().startsWith(
                     QStringLiteral("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface")))
                 continue;
-            for (const QJsonValue key : metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray())
+            const QJsonObject plugin = metaData.value(QStringLiteral("MetaData")).toObject();
+            for (const QJsonValue key : plugin.value(QStringLiteral("Keys")).toArray())
                 keys.insert(key.toString().toLower());
         }
     }
