@@ -6,10 +6,12 @@
 int main(int argc, char *argv[])
 {
     forms::preferX11Platform();
+    forms::reportMissingPlatform("key-frenzy");
 
     // The game takes no command-line arguments: Qt sees only the program name.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
+    forms::platformStarted();
     QApplication::setApplicationName(QStringLiteral("KEY-FRENZY"));
     QApplication::setApplicationVersion(QStringLiteral(KEYFRENZY_VERSION));
     // Lets the desktop match the window to its menu entry and icon.

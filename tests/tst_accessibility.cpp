@@ -321,10 +321,11 @@ void TestAccessibility::announcesTheScoreOnceTheBeepsHaveStopped()
     gamewindow::tick(*form, 14);
     announced.clear();
     gamewindow::tick(*form);
-    QCOMPARE(beeps, 5);
-    // A beep that comes later, as spaced-out beeps would, puts it off again.
-    form->beep();
+    QTRY_COMPARE(beeps, 5);
     QCOMPARE(heardAtLastBeep, QStringList{});
+    // A beep that comes later puts it off again.
+    form->beep();
+    QTRY_COMPARE(beeps, 6);
     QCOMPARE(announced, QStringList{});
 
     QElapsedTimer sinceLastBeep;

@@ -1,6 +1,7 @@
 // The countdown of a game, its end and "Continue". Ticks come through the
 // timer's tickNow(), which ticks only while the timer is enabled, as the real
-// one does; one test lets the real timer tick once.
+// one does; one test lets the real timer tick once. The five beeps of the
+// end sound one gap apart, the first in the tick that ends the game.
 
 #include "window/forms/text.h"
 #include "window/frmkf.h"
@@ -8,8 +9,11 @@
 #include "gamewindow.h"
 #include "rowcharacters.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <limits>
 
 using namespace gamewindow;
 
@@ -34,6 +38,7 @@ private Q_SLOTS:
     void countdown_data();
     void countdown();
     void gameEnd();
+    void endBeepsSoundApart();
     void continueStartsTheNextGame();
     void realTimerTicks();
 
@@ -84,7 +89,8 @@ void TestClock::countdown()
     const bool over = ticks == 15;
     QCOMPARE(form->Timer1->isEnabled(), !over);
     QCOMPARE(form->Lbljatka->isVisible(), over);
-    QCOMPARE(beeps.size(), over ? 5 : 0);
+    // The first beep sounds in the tick that ends the game.
+    QCOMPARE(beeps.size(), over ? 1 : 0);
     // Every tick that leaves time enables Pic1 again, and the input stays on Pic2.
     QCOMPARE(form->Pic1->isEnabled(), ticks > 0 && !over);
     QCOMPARE(form->Pic2->holdsInput(), !over);
@@ -114,7 +120,8 @@ void TestClock::gameEnd()
     }
     QCOMPARE(ticks.size(), 15);
 
-    QCOMPARE(beeps.size(), 5);
+    QCOMPARE(beeps.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(beeps.size(), 5, 5000);
     const QStringList ended = clockShowing(0, 0) << QStringLiteral("0") << QStringLiteral("0")
                                                  << QStringLiteral("0") << QStringLiteral("1");
     QCOMPARE(atBeep, QList<QStringList>(5, ended));
@@ -142,6 +149,39 @@ void TestClock::gameEnd()
     QCOMPARE(form->pressed, pressed);
     QVERIFY(!form->focusWidget());
     QCOMPARE(beeps.size(), 5);
+}
+
+// The four beeps after the first come one gap apart, after peliloppu has
+// returned. Neither "Continue" nor the keys of the next game cut them short,
+// and they change nothing of the game.
+void TestClock::endBeepsSoundApart()
+{
+    QCOMPARE(form->beepGap(), forms::Form::defaultBeepGap);
+    // The next game's clock ticks only when told to.
+    form->Timer1->setInterval(std::numeric_limits<int>::max());
+    QElapsedTimer sinceEnd;
+    QList<qint64> beepTimes;
+    connect(form.get(), &forms::Form::beeped, this, [&] { beepTimes.append(sinceEnd.elapsed()); });
+
+    strike(*form, 's');
+    tick(*form, 14);
+    sinceEnd.start();
+    tick(*form);
+    QCOMPARE(beepTimes.size(), 1);
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    QVERIFY(!form->Lbljatka->isVisible());
+    strike(*form, 's');
+    QVERIFY(form->Timer1->isEnabled());
+    QCOMPARE(form->points, qint16(1));
+
+    QTRY_COMPARE_WITH_TIMEOUT(beepTimes.size(), 5, 5000);
+    for (qsizetype i = 1; i < beepTimes.size(); ++i)
+        QVERIFY2(beepTimes[i] - beepTimes[i - 1] >= forms::Form::defaultBeepGap,
+                 qPrintable(QStringLiteral("beeps at %1 ms and %2 ms").arg(beepTimes[i - 1]).arg(beepTimes[i])));
+    QTest::qWait(2 * forms::Form::defaultBeepGap);
+    QCOMPARE(beepTimes.size(), 5);
+    QCOMPARE(form->points, qint16(1));
+    QCOMPARE(clock(*form), clockShowing(1, 5));
 }
 
 void TestClock::continueStartsTheNextGame()

@@ -1,6 +1,6 @@
 // Closing the window ends the program at once, in any state of a game:
 // the event loop returns 0, nothing of the game runs on the way out, and
-// no beep sounds. The window is closed the way a window manager closes it:
+// no beep sounds, not even those of the game's end still to come. The window is closed the way a window manager closes it:
 // the platform's close request for the window.
 
 #include "window/frmkf.h"
@@ -28,6 +28,7 @@ void TestClosing::closingEndsTheProgram_data()
     QTest::newRow("waiting for orange") << QStringLiteral("s") << 15;
     QTest::newRow("waiting for yellow, clock running") << QStringLiteral("st") << 9;
     QTest::newRow("one second left") << QStringLiteral("sts") << 1;
+    // The first of the five end beeps has sounded, four are to come.
     QTest::newRow("game over") << QStringLiteral("st") << 0;
 }
 
@@ -50,7 +51,7 @@ void TestClosing::closingEndsTheProgram()
         form.Timer1->tickNow();
     QCOMPARE(form.tens * 10 + form.ones, secondsLeft);
     QCOMPARE(form.Timer1->isEnabled(), !keys.isEmpty() && secondsLeft > 0);
-    const int beepsBefore = secondsLeft == 0 ? 5 : 0;
+    const int beepsBefore = secondsLeft == 0 ? 1 : 0;
     QCOMPARE(beeps, beepsBefore);
     const qint16 points = form.points;
     const QString score = form.Lblpisteet->caption();
@@ -69,6 +70,9 @@ void TestClosing::closingEndsTheProgram()
     QCOMPARE(status, 0);
     QVERIFY(closed);
     QVERIFY(!form.isVisible());
+    QCOMPARE(beeps, beepsBefore);
+    // Nor do the end beeps come later, should the program run on.
+    QTest::qWait(2 * form.beepGap());
     QCOMPARE(beeps, beepsBefore);
     // Nothing ran at closing.
     QCOMPARE(form.points, points);

@@ -80,6 +80,8 @@ void TestLongRun::init()
     form = std::make_unique<Frmkf>();
     // Ticks come only from tickNow(), however long the run takes.
     form->Timer1->setInterval(std::numeric_limits<int>::max());
+    // Nor do the end beeps wait their gaps: they sound as they are asked for.
+    form->setBeepGap(0);
     connect(form.get(), &Frmkf::beeped, this, [this] { ++beeps; });
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void labelAtStart();
     void captionsFitTheirBoxes();
     void windowAtStart();
+    void iconInEverySize_data();
+    void iconInEverySize();
     void keyCatchersAtStart();
     void gameStateAtStart();
     void loadRunsOnceBeforeTheFirstShow_data();
@@ -202,11 +204,44 @@ void TestWindow::windowAtStart()
     QVERIFY(form->isVisible());
     QVERIFY(form->isEnabled());
     QCOMPARE(form->geometry().center(), form->screen()->availableGeometry().center());
-    const QList<QSize> iconSizes = form->windowIcon().availableSizes();
-    QVERIFY(iconSizes.contains(QSize(16, 16)));
-    QVERIFY(iconSizes.contains(QSize(32, 32)));
+    QCOMPARE(form->windowIcon().availableSizes(),
+             (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     QVERIFY(form->windowIcon().pixmap(QSize(32, 32)).toImage().hasAlphaChannel());
     QCOMPARE(form->findChildren<forms::Label *>().size(), 92);
+}
+
+// The window carries its icon in every size that the install puts in the
+// desktop's icon theme, each the pixel art enlarged by a whole factor.
+void TestWindow::iconInEverySize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("artSize");
+
+    for (const auto &[size, artSize] : {std::pair{16, 16}, {32, 32}, {48, 16}, {64, 32}, {128, 32}, {256, 32}})
+        QTest::addRow("%dx%d", size, size) << size << artSize;
+}
+
+void TestWindow::iconInEverySize()
+{
+    QFETCH(int, size);
+    QFETCH(int, artSize);
+
+    const QImage art =
+        QImage(QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(artSize)).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(art.size(), QSize(artSize, artSize));
+    const QImage image =
+        form->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(size, size));
+    const int factor = size / artSize;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (image.pixel(x, y) != art.pixel(x / factor, y / factor))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, the art's %4,%5 is %6")
+                                     .arg(x).arg(y).arg(image.pixel(x, y), 8, 16, QLatin1Char('0'))
+                                     .arg(x / factor).arg(y / factor)
+                                     .arg(art.pixel(x / factor, y / factor), 8, 16, QLatin1Char('0'))));
+        }
+    }
 }
 
 void TestWindow::keyCatchersAtStart()

@@ -7,8 +7,7 @@
 #include "window/announcements.h"
 #include "window/character_table.h"
 #include "window/forms/fonts.h"
-
-#include <QIcon>
+#include "window/forms/pixelarticon.h"
 
 #include <optional>
 
@@ -91,10 +90,10 @@ void Frmkf::createControls()
 {
     setObjectName(QStringLiteral("Frmkf"));
     setWindowTitle(QStringLiteral("KEY-FRENZY"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/key-frenzy-16.xpm"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/key-frenzy-32.xpm"), QSize(32, 32));
-    setWindowIcon(icon);
+    // The sizes the install puts in the desktop's icon theme.
+    setWindowIcon(forms::pixelArtIcon({QStringLiteral(":/icons/key-frenzy-16.xpm"),
+                                       QStringLiteral(":/icons/key-frenzy-32.xpm")},
+                                      {16, 32, 48, 64, 128, 256}));
     setClientSize(9840, 6330);
     setBackColor(colour::black);
 

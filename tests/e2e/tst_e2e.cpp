@@ -321,6 +321,11 @@ void TestEndToEnd::wholeGame()
         [](const QImage &shot) { return !check::isFilled(shot, design::Lbljatka, design::black); }, 25000);
     QVERIFY2(!over.isNull(), qPrintable(session->error()));
     path = save(over, QStringLiteral("game-over.png"));
+    // "Continue" at once, while the end beeps still sound: it does not cut
+    // them short.
+    const QList<qint64> bellsBeforeContinue = session->bells();
+    QVERIFY2(session->click(centre(design::Lbljatka)), qPrintable(session->error()));
+    const qint64 continued = session->serverTime();
     const QList<qint64> bells = session->bells(5, 5000);
     QStringList failures;
     failures << check::button(over, QStringLiteral("Lbljatka (\"Continue\" must show at the game's end)"),
@@ -336,6 +341,15 @@ void TestEndToEnd::wholeGame()
                                   QStringLiteral("the game's end changes only the clock, the score and \"Continue\""));
     if (bells.size() != 5)
         failures << QStringLiteral("%1 bells were heard by the game's end, expected 5").arg(bells.size());
+    // A sound server plays bells that come together as one sound.
+    for (qsizetype i = 1; i < bells.size(); ++i) {
+        if (bells[i] - bells[i - 1] < 100)
+            failures << QStringLiteral("bell %1 came %2 ms after the one before, expected at least 100 ms")
+                            .arg(i + 1)
+                            .arg(bells[i] - bells[i - 1]);
+    }
+    if (bellsBeforeContinue.size() == 5 || (!bells.isEmpty() && bells.constLast() < continued))
+        qInfo("all five bells had rung before \"Continue\" was clicked: the click did not fall between them");
     // A late tick makes a game longer, never shorter: only the lower bound is firm.
     if (!bells.isEmpty() && bells.constFirst() - typed < 14'500)
         failures << QStringLiteral("the game ended %1 s after the first yellow strike, before its 15 seconds")
@@ -344,7 +358,6 @@ void TestEndToEnd::wholeGame()
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 
     // "Continue" brings back the window as it opened, targets included.
-    QVERIFY2(session->click(centre(design::Lbljatka)), qPrintable(session->error()));
     const QImage again = session->waitFor([&](const QImage &shot) { return shot == ready; }, 5000);
     QVERIFY2(!again.isNull(), qPrintable(session->error()));
     path = save(again, QStringLiteral("game-2-continue.png"));

@@ -73,6 +73,8 @@ Driver::Driver()
     // The driver alone ticks the clock (tickNow()); the real interval would
     // add ticks at whatever moments the run happens to take a second.
     m_form->Timer1->setInterval(std::numeric_limits<int>::max());
+    // Likewise the five end beeps sound as they are asked for, not a gap apart.
+    m_form->setBeepGap(0);
     m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form.get()))
         qFatal("the game window was not shown");

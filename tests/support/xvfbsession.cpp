@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString screenGeometry = QStringLiteral("1024x768x24");
-
 // A painting in progress shows as a difference between two screenshots
 // this far apart.
 constexpr unsigned long screenshotInterval = 100; // ms
@@ -69,8 +67,9 @@ XvfbSession::~XvfbSession()
     stop(m_server);
 }
 
-bool XvfbSession::startServer()
+bool XvfbSession::startServer(QSize screenSize)
 {
+    const QString screenGeometry = QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height());
     const QString xvfb = toolPath(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         return false;

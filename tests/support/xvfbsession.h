@@ -47,8 +47,9 @@ public:
     };
 
     // Starts Xvfb on a display that it chooses itself, free at that moment
-    // whatever else runs, and listens for bells on it.
-    bool startServer();
+    // whatever else runs, and listens for bells on it; its one screen has
+    // the size given.
+    bool startServer(QSize screenSize = QSize(1024, 768));
 
     // Starts a D-Bus session bus of the session's own, as a desktop has one.
     // The program and the tools started after it are given its address.

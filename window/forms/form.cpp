@@ -5,14 +5,33 @@
 #include "picturebox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 namespace forms {
 
+namespace {
+
+// Where a new window opens: on the screen the player is using, the one that
+// holds the mouse pointer, as desktops place new windows.
+QScreen *screenForNewWindow()
+{
+    QScreen *pointed = QGuiApplication::screenAt(QCursor::pos());
+    return pointed ? pointed : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_beepGap(new QTimer(this))
 {
+    m_beepGap->setSingleShot(true);
+    m_beepGap->setTimerType(Qt::PreciseTimer);
+    m_beepGap->setInterval(defaultBeepGap);
+    connect(m_beepGap, &QTimer::timeout, this, &Form::beepGapOver);
     setFont(defaultFont());
     setAutoFillBackground(true);
     installAccessibility();
@@ -25,8 +44,15 @@ void Form::setVisible(bool visible)
         m_loaded = true;
         load();
         passKeyboardInput(this, this);
-        const QRect screenArea = screen()->availableGeometry();
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screenArea));
+        // The geometry is the client area's: the window manager puts the
+        // frame around it.
+        QScreen *target = screenForNewWindow();
+        setScreen(target);
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), target->availableGeometry()));
+    }
+    if (!visible) {
+        m_beepGap->stop();
+        m_beepsPending = 0;
     }
     QWidget::setVisible(visible);
 }
@@ -50,8 +76,36 @@ void Form::setClientSize(int widthTwips, int heightTwips)
 
 void Form::beep()
 {
+    if (m_beepGap->isActive())
+        ++m_beepsPending;
+    else
+        soundBeep();
+}
+
+int Form::beepGap() const
+{
+    return m_beepGap->interval();
+}
+
+void Form::setBeepGap(int gapMs)
+{
+    m_beepGap->setInterval(gapMs);
+}
+
+void Form::soundBeep()
+{
     QApplication::beep();
+    if (m_beepGap->interval() > 0)
+        m_beepGap->start();
     Q_EMIT beeped();
+}
+
+void Form::beepGapOver()
+{
+    if (m_beepsPending == 0)
+        return;
+    --m_beepsPending;
+    soundBeep();
 }
 
 } // namespace forms

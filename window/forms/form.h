@@ -3,12 +3,16 @@
 #include <QColor>
 #include <QWidget>
 
+class QTimer;
+
 namespace forms {
 
 // A top-level window built from a design: the subclass creates its controls
 // in its constructor, load() runs once, before the window is first shown
-// (by show() or any other way), and the window opens centred on the screen
-// with the keyboard input on its first enabled picture box.
+// (by show() or any other way), and the window opens with its client area
+// centred on the screen that holds the mouse pointer (the primary screen
+// where the pointer is on none), with the keyboard input on its first
+// enabled picture box.
 class Form : public QWidget
 {
     Q_OBJECT
@@ -24,11 +28,20 @@ public:
     // Sets the client area, in twips (15 to a logical pixel).
     void setClientSize(int widthTwips, int heightTwips);
 
-    // The desktop's standard beep.
+    // The desktop's standard beep. Beeps asked for in a row sound one gap
+    // apart, the first at once: a sound server that plays the X bell plays
+    // bells that come together on top of each other, and five would be
+    // heard as one. The pending ones sound after the caller has returned;
+    // hiding the window (closing it) drops them.
     void beep();
 
+    static constexpr int defaultBeepGap = 200; // ms
+    int beepGap() const;
+    // For tests: another gap; 0 sounds every beep as it is asked for.
+    void setBeepGap(int gapMs);
+
 Q_SIGNALS:
-    // For tests: a beep has sounded.
+    // A beep has sounded, at the moment it sounds.
     void beeped();
 
 protected:
@@ -36,7 +49,12 @@ protected:
     virtual void load() = 0;
 
 private:
+    void soundBeep();
+    void beepGapOver();
+
     bool m_loaded = false;
+    QTimer *m_beepGap;
+    int m_beepsPending = 0;
 };
 
 // Twips to logical pixels.

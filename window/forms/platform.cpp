@@ -1,16 +1,210 @@
 #include "platform.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QPluginLoader>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace forms {
+
+namespace {
+
+const QByteArray x11First = QByteArrayLiteral("xcb;wayland");
+
+// A message Qt logged while its platform started, kept to be passed on.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+
+// A message handler has no context of its own: what it needs lives here,
+// from reportMissingPlatform() to platformStarted(). Qt's threads (the X
+// event reader) may log meanwhile too.
+struct PlatformStart {
+    QMutex lock;
+    bool holding = false;
+    QByteArray program;
+    QtMessageHandler previous = nullptr;
+    QList<HeldMessage> held;
+};
+
+PlatformStart &platformStart()
+{
+    static PlatformStart start;
+    return start;
+}
+
+// The keys of the platform plugins that Qt would find, read from their
+// metadata without loading them.
+QSet<QString> installedPlatforms()
+{
+    QStringList folders;
+    const QString pluginPath = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!pluginPath.isEmpty())
+        folders << pluginPath;
+    for (const QString &path : QCoreApplication::libraryPaths())
+        folders << path + QStringLiteral("/platforms");
+    QSet<QString> keys;
+    for (const QString &folder : std::as_const(folders)) {
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+            const QJsonObject metaData = QPluginLoader(file.absoluteFilePath()).metaData();
+            if (!metaData.value(QStringLiteral("IID")).toString().startsWith(
+                    QStringLiteral("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface")))
+                continue;
+            const QJsonObject plugin = metaData.value(QStringLiteral("MetaData")).toObject();
+            for (const QJsonValue key : plugin.value(QStringLiteral("Keys")).toArray())
+                keys.insert(key.toString().toLower());
+        }
+    }
+    return keys;
+}
+
+bool spoke(const QList<HeldMessage> &held, const char *category)
+{
+    for (const HeldMessage &message : held) {
+        if (message.category == category)
+            return true;
+    }
+    return false;
+}
+
+// What is wrong and what to do, from the platforms asked for, the displays
+// set and what the platforms that started said.
+QString noWindowReason(const QList<HeldMessage> &held)
+{
+    const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QString x11Display = qEnvironmentVariable("DISPLAY");
+    const QString waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString session = QStringLiteral("start the game in a desktop session");
+    if (requested.toLatin1() == x11First && x11Display.isEmpty() && waylandDisplay.isEmpty())
+        return QStringLiteral("no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset); ") + session;
+
+    const QSet<QString> installed = installedPlatforms();
+    QStringList problems;
+    QStringList advice;
+    bool needsSession = false;
+    const auto advise = [&advice](const QString &what) {
+        if (!advice.contains(what))
+            advice << what;
+    };
+    for (const QString &entry : requested.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).toLower();
+        const bool x11 = name == QLatin1StringView("xcb");
+        const bool wayland = name.startsWith(QLatin1StringView("wayland"));
+        if (x11 && x11Display.isEmpty()) {
+            problems << QStringLiteral("no X11 display (DISPLAY is unset)");
+            needsSession = true;
+        } else if (wayland && waylandDisplay.isEmpty()) {
+            problems << QStringLiteral("no Wayland display (WAYLAND_DISPLAY is unset)");
+            needsSession = true;
+        } else if (!installed.contains(name)) {
+            problems << QStringLiteral("the platform \"%1\" is not installed").arg(name);
+            advise(wayland ? QStringLiteral("install Qt's Wayland platform (Debian: qt6-wayland)")
+                           : QStringLiteral("unset QT_QPA_PLATFORM to use X11 or Wayland"));
+        } else if (x11 && spoke(held, "qt.qpa.xcb")) {
+            problems << QStringLiteral("no X server answers on DISPLAY=%1").arg(x11Display);
+            advise(QStringLiteral("check DISPLAY"));
+            needsSession = true;
+        } else if (wayland && spoke(held, "qt.qpa.wayland")) {
+            problems << QStringLiteral("no Wayland compositor answers on WAYLAND_DISPLAY=%1").arg(waylandDisplay);
+            advise(QStringLiteral("check WAYLAND_DISPLAY"));
+            needsSession = true;
+        } else {
+            problems << QStringLiteral("the platform \"%1\" could not be started").arg(name);
+            advise(QStringLiteral("unset QT_QPA_PLATFORM to use X11 or Wayland"));
+        }
+    }
+    if (needsSession)
+        advice << session;
+    if (problems.isEmpty())
+        problems << QStringLiteral("Qt could start no platform");
+    QString reason = problems.join(QStringLiteral(", and "));
+    if (!advice.isEmpty())
+        reason += QStringLiteral("; ") + advice.join(QStringLiteral(", or "));
+    return reason;
+}
+
+void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    PlatformStart &start = platformStart();
+    // Qt's fatal message while it has no platform yet: it would abort next.
+    if (type == QtFatalMsg && QGuiApplication::platformName().isEmpty()) {
+        const QMutexLocker locked(&start.lock);
+        const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
+        const QString chosen = requested.toLatin1() == x11First
+            ? QString()
+            : QStringLiteral(" with QT_QPA_PLATFORM=%1").arg(requested);
+        const QString line = QStringLiteral("%1: cannot open a window%2: %3\n")
+                                 .arg(QString::fromLocal8Bit(start.program), chosen, noWindowReason(start.held));
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (type == QtFatalMsg) {
+        // Any other fatal message goes out as Qt would print it, after those held.
+        platformStarted();
+        qt_message_output(type, context, text);
+        return;
+    }
+    const QMutexLocker locked(&start.lock);
+    start.held.append({type, context.file, context.line, context.function, context.category, text});
+}
+
+} // namespace
 
 void preferX11Platform()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // Qt treats an empty value as no choice, and so does this.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;wayland"));
+        qputenv("QT_QPA_PLATFORM", x11First);
 #endif
+}
+
+void reportMissingPlatform(const char *program)
+{
+    PlatformStart &start = platformStart();
+    const QMutexLocker locked(&start.lock);
+    if (start.holding)
+        return;
+    start.holding = true;
+    start.program = program;
+    start.previous = qInstallMessageHandler(holdWhileStarting);
+}
+
+void platformStarted()
+{
+    PlatformStart &start = platformStart();
+    QList<HeldMessage> held;
+    {
+        const QMutexLocker locked(&start.lock);
+        if (!start.holding)
+            return;
+        start.holding = false;
+        qInstallMessageHandler(start.previous);
+        held.swap(start.held);
+    }
+    for (const HeldMessage &message : std::as_const(held)) {
+        const QMessageLogContext context(message.file.isEmpty() ? nullptr : message.file.constData(), message.line,
+                                         message.function.isEmpty() ? nullptr : message.function.constData(),
+                                         message.category.isEmpty() ? nullptr : message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
 }
 
 } // namespace forms

@@ -8,4 +8,14 @@ namespace forms {
 // session, and fall back to Wayland. Call it before the QApplication exists.
 void preferX11Platform();
 
+// Where there is no window to open (no display, no X server answering, a
+// platform plugin that is not installed), Qt prints its plugin diagnostics
+// and aborts. Called before the QApplication is created, this makes such a
+// failure print one line on stderr instead, "program: cannot open a window:
+// what is wrong; what to do", and exit with status 1. Until
+// platformStarted(), Qt's messages are held back; then they are passed on
+// as Qt would have printed them, so a start that works prints what it did.
+void reportMissingPlatform(const char *program);
+void platformStarted();
+
 } // namespace forms

@@ -1,0 +1,111 @@
+// The built program as a desktop meets it, on X servers of its own. With two
+// monitors the window opens on the one the player uses: its client area
+// centred on the monitor that holds the mouse pointer, and on the primary
+// monitor when the pointer is on neither (an Xvfb screen split into two
+// monitors of different sizes, with no window manager, so that the client
+// area is where the program put it). Closing the window while the end
+// beeps sound ends the program at once, without the beeps still to come.
+
+#include "design.h"
+#include "monitors.h"
+#include "xvfbsession.h"
+
+#include <QTest>
+
+#include <cstdlib>
+
+using monitors::Monitor;
+
+namespace {
+
+// A laptop on the left and a larger external monitor on the right, their
+// tops aligned: below the left one is a strip of the screen on no monitor.
+constexpr QRect leftMonitor(0, 0, 1024, 768);
+constexpr QRect rightMonitor(1024, 0, 1280, 1024);
+constexpr QSize screen(2304, 1024);
+constexpr QSize clientSize = design::clientSize;
+
+constexpr QPoint onLeft(500, 400);
+constexpr QPoint onRight(1600, 500);
+constexpr QPoint onNeither(500, 900);
+
+} // namespace
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensOnThePointersMonitor_data();
+    void opensOnThePointersMonitor();
+    void closingDuringTheEndBeeps();
+};
+
+void TestDesktop::opensOnThePointersMonitor_data()
+{
+    QTest::addColumn<bool>("primaryOnRight");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QRect>("expectedMonitor");
+
+    QTest::newRow("primary right, pointer on left") << true << onLeft << leftMonitor;
+    QTest::newRow("primary right, pointer on right") << true << onRight << rightMonitor;
+    QTest::newRow("primary right, pointer on neither") << true << onNeither << rightMonitor;
+    QTest::newRow("primary left, pointer on left") << false << onLeft << leftMonitor;
+    QTest::newRow("primary left, pointer on right") << false << onRight << rightMonitor;
+    QTest::newRow("primary left, pointer on neither") << false << onNeither << leftMonitor;
+}
+
+void TestDesktop::opensOnThePointersMonitor()
+{
+    QFETCH(bool, primaryOnRight);
+    QFETCH(QPoint, pointer);
+    QFETCH(QRect, expectedMonitor);
+
+    XvfbSession session;
+    QVERIFY2(session.startServer(screen), qPrintable(session.error()));
+    QString error;
+    QVERIFY2(monitors::split(session.display(),
+                             {{QStringLiteral("left"), leftMonitor, !primaryOnRight},
+                              {QStringLiteral("right"), rightMonitor, primaryOnRight}},
+                             &error),
+             qPrintable(error));
+    QVERIFY2(monitors::movePointer(session.display(), pointer, &error), qPrintable(error));
+    QVERIFY2(session.startProgram(QStringLiteral(KEYFRENZY_PROGRAM)), qPrintable(session.error()));
+
+    const QRect window = session.windowGeometry();
+    QCOMPARE(window.size(), clientSize);
+    const QPoint expected = expectedMonitor.center() - QPoint(clientSize.width() / 2, clientSize.height() / 2);
+    QVERIFY2(std::abs(window.x() - expected.x()) <= 1 && std::abs(window.y() - expected.y()) <= 1,
+             qPrintable(QStringLiteral("the client area is at (%1,%2), expected about (%3,%4), centred on the "
+                                       "monitor %5x%6+%7+%8")
+                            .arg(window.x())
+                            .arg(window.y())
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(expectedMonitor.width())
+                            .arg(expectedMonitor.height())
+                            .arg(expectedMonitor.x())
+                            .arg(expectedMonitor.y())));
+}
+
+void TestDesktop::closingDuringTheEndBeeps()
+{
+    XvfbSession session;
+    QVERIFY2(session.startServer(), qPrintable(session.error()));
+    QVERIFY2(session.startProgram(QStringLiteral(KEYFRENZY_PROGRAM)), qPrintable(session.error()));
+    QVERIFY2(session.type(QStringLiteral("s")), qPrintable(session.error()));
+    QCOMPARE(session.bells(1, 25000).size(), 1);
+    QVERIFY2(session.closeWindow(), qPrintable(session.error()));
+
+    QVERIFY2(session.waitForExit(5000), "the program still runs after its window was closed");
+    QCOMPARE(session.program().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.program().exitCode(), 0);
+    // The close came a moment after the first bell, long before the fifth
+    // would have rung.
+    const qsizetype heard = session.bells(5, 2 * 1000).size();
+    QVERIFY2(heard < 5, qPrintable(QStringLiteral("%1 bells rang, though the window closed after the first")
+                                       .arg(heard)));
+}
+
+QTEST_GUILESS_MAIN(TestDesktop)
+#include "tst_desktop.moc"

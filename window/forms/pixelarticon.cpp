@@ -1,0 +1,123 @@
+#include "pixelarticon.h"
+
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+QImage enlarge(const QImage &art, int factor)
+{
+    if (factor == 1)
+        return art;
+    QImage large(art.size() * factor, art.format());
+    for (int y = 0; y < large.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(art.constScanLine(y / factor));
+        auto *to = reinterpret_cast<QRgb *>(large.scanLine(y));
+        for (int x = 0; x < large.width(); ++x)
+            to[x] = from[x / factor];
+    }
+    return large;
+}
+
+class PixelArtIconEngine : public QIconEngine
+{
+public:
+    // Each size with the art it is drawn from, smallest first.
+    struct Entry {
+        int size;
+        QImage art;
+    };
+
+    explicit PixelArtIconEngine(QList<Entry> entries)
+        : m_entries(std::move(entries))
+    {
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const Entry &entry : std::as_const(m_entries))
+            sizes.append(QSize(entry.size, entry.size));
+        return sizes;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const Entry *entry = fitting(size);
+        if (!entry)
+            return {};
+        const int side = std::min({entry->size, size.width(), size.height()});
+        return QSize(side, side);
+    }
+
+    // The largest size that fits; below the smallest, the smallest scaled down.
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const Entry *entry = fitting(size);
+        if (!entry)
+            return {};
+        const QImage image = enlarge(entry->art, entry->size / entry->art.width());
+        if (entry->size <= size.width() && entry->size <= size.height())
+            return QPixmap::fromImage(image);
+        return QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap drawn = pixmap(rect.size(), mode, state);
+        const QPoint corner = rect.center() - QPoint(drawn.width() / 2, drawn.height() / 2);
+        painter->drawPixmap(corner, drawn);
+    }
+
+    QIconEngine *clone() const override { return new PixelArtIconEngine(m_entries); }
+
+    QString key() const override { return QStringLiteral("forms::PixelArtIconEngine"); }
+
+private:
+    const Entry *fitting(const QSize &size) const
+    {
+        const Entry *best = m_entries.isEmpty() ? nullptr : &m_entries.constFirst();
+        for (const Entry &entry : m_entries) {
+            if (entry.size <= size.width() && entry.size <= size.height())
+                best = &entry;
+        }
+        return best;
+    }
+
+    QList<Entry> m_entries;
+};
+
+} // namespace
+
+QIcon pixelArtIcon(const QList<QString> &artFiles, const QList<int> &sizes)
+{
+    QList<QImage> art;
+    for (const QString &file : artFiles) {
+        // Premultiplied, as pixmaps keep it: no conversion on the way in.
+        const QImage image(file);
+        if (!image.isNull() && image.width() == image.height())
+            art.append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    QList<int> ascending = sizes;
+    std::sort(ascending.begin(), ascending.end());
+    QList<PixelArtIconEngine::Entry> entries;
+    for (const int size : std::as_const(ascending)) {
+        const QImage *finest = nullptr;
+        for (const QImage &image : std::as_const(art)) {
+            if (size % image.width() == 0 && (!finest || image.width() > finest->width()))
+                finest = &image;
+        }
+        if (finest)
+            entries.append({size, *finest});
+    }
+    // QIcon owns its engine.
+    return QIcon(new PixelArtIconEngine(std::move(entries)));
+}
+
+} // namespace forms
