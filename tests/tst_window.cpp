@@ -7,6 +7,7 @@
 
 #include "gamewindow.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
@@ -148,11 +149,10 @@ void TestWindow::labelAtStart()
     QCOMPARE(font.italic(), italic);
     const QFontInfo resolved(font);
     if (face == Face::Heavy) {
-        QCOMPARE(font.families().value(0), QStringLiteral("Arial Black"));
         QCOMPARE(font.weight(), QFont::Black);
-        // The face actually drawn is a heavy one: Arial Black or its stand-in.
-        QVERIFY2(resolved.family() == QLatin1String("Arial Black") || resolved.family() == QLatin1String("Roboto"),
-                 qPrintable(resolved.family()));
+        // The face actually drawn: Arial Black where installed, else its stand-in.
+        const bool arialBlack = QFontDatabase::families().contains(QStringLiteral("Arial Black"), Qt::CaseInsensitive);
+        QCOMPARE(resolved.family(), arialBlack ? QStringLiteral("Arial Black") : QStringLiteral("Roboto"));
         QCOMPARE(resolved.weight(), int(QFont::Black));
         QCOMPARE(resolved.italic(), italic);
     } else {

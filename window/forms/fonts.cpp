@@ -1,7 +1,9 @@
 #include "window/forms/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace forms {
@@ -14,6 +16,20 @@ constexpr qreal pixelsPerPoint = 96.0 / 72.0;
 // Every caption is plain ASCII, which each face covers: no font needs the
 // fallback faces that Qt otherwise looks up for every font at its first use.
 constexpr QFont::StyleStrategy strategy = QFont::NoFontMerging;
+
+// Whether Qt's font database lists the family. The first text needs that
+// database anyway; reading its list costs nothing beyond it, where asking
+// fontconfig would cost a substitution.
+bool installed(const QString &family)
+{
+    const QStringList families = QFontDatabase::families();
+    return std::any_of(families.cbegin(), families.cend(), [&](const QString &name) {
+        // A family that several foundries make is listed once for each, as "name [foundry]".
+        return name.compare(family, Qt::CaseInsensitive) == 0
+            || (name.startsWith(family, Qt::CaseInsensitive)
+                && QStringView(name).mid(family.size()).startsWith(QLatin1StringView(" [")));
+    });
+}
 
 } // namespace
 
@@ -28,10 +44,18 @@ QFont defaultFont()
 
 QFont designFont(qreal points, bool italic)
 {
+    const QString arialBlack = QStringLiteral("Arial Black");
+    const QString roboto = QStringLiteral("Roboto");
     QFont font;
     // Arial Black is a family with a single, black, face; asking for the
     // Black weight picks it where installed and Roboto's Black face elsewhere.
-    font.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Roboto")});
+    // Where Arial Black is missing, Roboto is asked for alone: Qt would
+    // otherwise have fontconfig substitute Arial Black for its fallback
+    // families at the first use of each style, before it tried Roboto.
+    if (installed(arialBlack) || !installed(roboto))
+        font.setFamilies({arialBlack, roboto});
+    else
+        font.setFamilies({roboto});
     font.setStyleHint(QFont::SansSerif, strategy);
     font.setWeight(QFont::Black);
     font.setItalic(italic);
