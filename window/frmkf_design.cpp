@@ -8,6 +8,8 @@
 #include "window/forms/fonts.h"
 
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <optional>
 
@@ -65,6 +67,15 @@ forms::LabelArray *createRow(QWidget *form, const char *name, int top, const QCo
     return row;
 }
 
+// Qt reads XPM itself. Told that an image is one, it loads no image format
+// plugin to ask it whether it reads the file, as QIcon::addFile() does.
+QPixmap xpmImage(const QString &path)
+{
+    QImageReader reader(path, "xpm");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 // The catchers are invisible; a screen reader names the one that waits.
 forms::PictureBox *createKeyCatcher(QWidget *form, const char *name, int top, const QString &purpose)
 {
@@ -90,8 +101,8 @@ void Frmkf::createControls()
     setObjectName(QStringLiteral("Frmkf"));
     setWindowTitle(QStringLiteral("KEY-FRENZY"));
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/key-frenzy-16.xpm"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/key-frenzy-32.xpm"), QSize(32, 32));
+    icon.addPixmap(xpmImage(QStringLiteral(":/icons/key-frenzy-16.xpm")));
+    icon.addPixmap(xpmImage(QStringLiteral(":/icons/key-frenzy-32.xpm")));
     setWindowIcon(icon);
     setClientSize(9840, 6330);
     setBackColor(colour::black);
