@@ -17,14 +17,11 @@ constexpr qreal pixelsPerPoint = 96.0 / 72.0;
 // fallback faces that Qt otherwise looks up for every font at its first use.
 constexpr QFont::StyleStrategy strategy = QFont::NoFontMerging;
 
-// Whether Qt's font database lists the family. The first text needs that
-// database anyway; reading its list costs nothing beyond it, where asking
-// fontconfig would cost a substitution.
-bool installed(const QString &family)
+// Whether the list of installed families holds the family; a family that
+// several foundries make is listed once for each, as "name [foundry]".
+bool listed(const QStringList &families, const QString &family)
 {
-    const QStringList families = QFontDatabase::families();
     return std::any_of(families.cbegin(), families.cend(), [&](const QString &name) {
-        // A family that several foundries make is listed once for each, as "name [foundry]".
         return name.compare(family, Qt::CaseInsensitive) == 0
             || (name.startsWith(family, Qt::CaseInsensitive)
                 && QStringView(name).mid(family.size()).startsWith(QLatin1StringView(" [")));
@@ -52,7 +49,10 @@ QFont designFont(qreal points, bool italic)
     // Where Arial Black is missing, Roboto is asked for alone: Qt would
     // otherwise have fontconfig substitute Arial Black for its fallback
     // families at the first use of each style, before it tried Roboto.
-    if (installed(arialBlack) || !installed(roboto))
+    // Qt's own list of families costs nothing beyond its font database,
+    // which the first text needs anyway; fontconfig would substitute.
+    const QStringList families = QFontDatabase::families();
+    if (listed(families, arialBlack) || !listed(families, roboto))
         font.setFamilies({arialBlack, roboto});
     else
         font.setFamilies({roboto});
