@@ -197,6 +197,11 @@ void TestProcess::wholeGameWritesNoFile()
     environment.insert(QStringLiteral("XDG_DATA_HOME"), base.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_STATE_HOME"), base.filePath(QStringLiteral("state")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), base.filePath(QStringLiteral("runtime")));
+    // No session bus: without an address, libdbus would start one through
+    // dbus-launch where dbus-x11 is installed, which records it in $HOME and
+    // outlives the game under strace.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + base.filePath(QStringLiteral("runtime/no-session-bus")));
 
     XSession x(firstDisplay, lastDisplay);
     QVERIFY2(x.startServer(), qPrintable(x.error()));
