@@ -2,6 +2,7 @@
 // alignment and visibility, the keyboard input, the timer and the game state.
 
 #include "game/character_table.h"
+#include "window/forms/fonts.h"
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void rowKeysReportTheirIndex_data();
     void rowKeysReportTheirIndex();
     void resizingMovesNoControl();
+    void installedDesignFaceDrawsTheSame();
 
 private:
     std::unique_ptr<Frmkf> form;
@@ -149,10 +151,11 @@ void TestWindow::labelAtStart()
     QCOMPARE(font.italic(), italic);
     const QFontInfo resolved(font);
     if (face == Face::Heavy) {
+        QCOMPARE(font.families().value(0), QStringLiteral("Arial Black"));
         QCOMPARE(font.weight(), QFont::Black);
-        // The face actually drawn: Arial Black where installed, else its stand-in.
-        const bool arialBlack = QFontDatabase::families().contains(QStringLiteral("Arial Black"), Qt::CaseInsensitive);
-        QCOMPARE(resolved.family(), arialBlack ? QStringLiteral("Arial Black") : QStringLiteral("Roboto"));
+        // The face actually drawn is a heavy one: Arial Black or its stand-in.
+        QVERIFY2(resolved.family() == QLatin1String("Arial Black") || resolved.family() == QLatin1String("Roboto"),
+                 qPrintable(resolved.family()));
         QCOMPARE(resolved.weight(), int(QFont::Black));
         QCOMPARE(resolved.italic(), italic);
     } else {
@@ -284,4 +287,39 @@ void TestWindow::resizingMovesNoControl()
 }
 
 QTEST_MAIN(TestWindow)
+// Where Arial Black is missing, the controls set in the design face come to
+// ask for Roboto alone and draw with the very face, style and size they drew
+// with before; the others keep the window's font.
+void TestWindow::installedDesignFaceDrawsTheSame()
+{
+    struct Drawn {
+        QString family;
+        int weight, pixelSize;
+        bool italic;
+        bool operator==(const Drawn &) const = default;
+    };
+    const auto drawn = [](const QWidget *control) {
+        const QFontInfo info(control->font());
+        return Drawn{info.family(), info.weight(), info.pixelSize(), info.italic()};
+    };
+    const QList<forms::Label *> labels = form->findChildren<forms::Label *>();
+    QList<Drawn> before;
+    for (const auto *label : labels)
+        before.append(drawn(label));
+
+    forms::useInstalledDesignFace(form.get());
+
+    const QStringList families = QFontDatabase::families();
+    const bool standIn = !families.contains(QStringLiteral("Arial Black"), Qt::CaseInsensitive)
+        && families.contains(QStringLiteral("Roboto"), Qt::CaseInsensitive);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const forms::Label *label = labels.at(i);
+        QVERIFY2(drawn(label) == before.at(i), qPrintable(label->objectName()));
+        if (label->font() == form->font())
+            continue; // the window's font, untouched
+        QCOMPARE(label->font().families().value(0),
+                 standIn ? QStringLiteral("Roboto") : QStringLiteral("Arial Black"));
+    }
+}
+
 #include "tst_window.moc"
