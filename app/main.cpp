@@ -1,3 +1,4 @@
+#include "window/forms/fonts.h"
 #include "window/forms/platform.h"
 #include "window/frmkf.h"
 
@@ -17,7 +18,11 @@ int main(int argc, char *argv[])
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KEYFRENZY_APP_ID));
 
+    // Fontconfig reads its configuration and the installed fonts on a second
+    // core while the window is built and mapped.
+    const std::jthread fontDatabase = forms::loadFontDatabase();
     Frmkf form;
     form.show();
+    forms::useInstalledDesignFace(&form);
     return QApplication::exec();
 }

@@ -1,16 +1,19 @@
 // Start-up and memory of the game beside the floor: the time from exec to
-// the first window mapped on the X server, and the peak resident set one
-// second after mapping. Runs alternate (floor, game, game, floor, ...) so
-// that both see the same state of a shared machine; each figure is the
-// median over the pairs.
+// the first window mapped on the X server and to the first frame drawn in
+// it, and the peak resident set one second after mapping. Runs alternate
+// (floor, game, game, floor, ...) so that both see the same state of a
+// shared machine; each figure is the median over the pairs. The setting
+// (bare, desktop) names the environment that bench/run gave it, in the
+// figures.
 //
-//   bench_startup <floor> <game> [pairs]
+//   bench_startup <floor> <game> [pairs] [setting]
 
 #include "xclient.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,10 +54,11 @@ struct Figure {
     }
 };
 
-void report(const char *what, const char *unit, const Figure &figure, double target)
+void report(const std::string &setting, const char *what, const char *unit, const Figure &figure,
+            double target)
 {
     const double ratio = median(figure.ratio);
-    std::printf("%-40s floor %8.1f %s   game %8.1f %s   ratio %.3fx",
+    std::printf("%-8s %-36s floor %8.1f %s   game %8.1f %s   ratio %.3fx", setting.c_str(),
                 what, median(figure.floor), unit, median(figure.game), unit, ratio);
     if (target > 0)
         std::printf("   target <= %.2fx   %s", target, ratio <= target ? "met" : "MISSED");
@@ -66,8 +70,9 @@ void report(const char *what, const char *unit, const Figure &figure, double tar
 int main(int argc, char *argv[])
 {
     if (argc < 3)
-        bench::fail("usage: bench_startup <floor> <game> [pairs]");
-    const int pairs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
+        bench::fail("usage: bench_startup <floor> <game> [pairs] [setting]");
+    const int pairs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 30;
+    const std::string setting = argc > 4 ? argv[4] : "";
     bench::XClient session;
 
     // One pair first, unrecorded: it fills the page cache and fontconfig's.
@@ -96,9 +101,9 @@ int main(int argc, char *argv[])
 
     std::printf("medians of %d pairs, floor and game run alternately; ratio: the median of "
                 "the pairs' ratios\n", pairs);
-    report("exec to first window created", "ms", create, 0);
-    report("start-up: exec to window mapped", "ms", map, 1.15);
-    report("exec to first frame drawn", "ms", paint, 0);
-    report("memory: VmHWM 1 s after mapping", "kB", memory, 1.08);
+    report(setting, "exec to first window created", "ms", create, 0);
+    report(setting, "start-up: exec to window mapped", "ms", map, 1.05);
+    report(setting, "exec to first frame drawn", "ms", paint, 1.10);
+    report(setting, "memory: VmHWM 1 s after mapping", "kB", memory, 1.08);
     return 0;
 }

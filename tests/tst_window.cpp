@@ -1,12 +1,14 @@
 // The window as it opens: every control's box, caption, colours, font,
 // alignment and visibility, the keyboard input, the timer and the game state.
 
+#include "window/forms/fonts.h"
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 
 #include "design.h"
 #include "gamewindow.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void rowKeysReportTheirIndex_data();
     void rowKeysReportTheirIndex();
     void resizingMovesNoControl();
+    void installedDesignFaceDrawsTheSame();
 
 private:
     std::unique_ptr<Frmkf> form;
@@ -376,4 +379,39 @@ void TestWindow::resizingMovesNoControl()
 }
 
 QTEST_MAIN(TestWindow)
+// Where Arial Black is missing, the controls set in the design face come to
+// ask for Roboto alone and draw with the very face, style and size they drew
+// with before; the others keep the window's font.
+void TestWindow::installedDesignFaceDrawsTheSame()
+{
+    struct Drawn {
+        QString family;
+        int weight, pixelSize;
+        bool italic;
+        bool operator==(const Drawn &) const = default;
+    };
+    const auto drawn = [](const QWidget *control) {
+        const QFontInfo info(control->font());
+        return Drawn{info.family(), info.weight(), info.pixelSize(), info.italic()};
+    };
+    const QList<forms::Label *> labels = form->findChildren<forms::Label *>();
+    QList<Drawn> before;
+    for (const auto *label : labels)
+        before.append(drawn(label));
+
+    forms::useInstalledDesignFace(form.get());
+
+    const QStringList families = QFontDatabase::families();
+    const bool standIn = !families.contains(QStringLiteral("Arial Black"), Qt::CaseInsensitive)
+        && families.contains(QStringLiteral("Roboto"), Qt::CaseInsensitive);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const forms::Label *label = labels.at(i);
+        QVERIFY2(drawn(label) == before.at(i), qPrintable(label->objectName()));
+        if (label->font() == form->font())
+            continue; // the window's font, untouched
+        QCOMPARE(label->font().families().value(0),
+                 standIn ? QStringLiteral("Roboto") : QStringLiteral("Arial Black"));
+    }
+}
+
 #include "tst_window.moc"

@@ -1,7 +1,9 @@
 #include "pixelarticon.h"
 
 #include <QIconEngine>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
@@ -99,8 +101,12 @@ QIcon pixelArtIcon(const QList<QString> &artFiles, const QList<int> &sizes)
 {
     QList<QImage> art;
     for (const QString &file : artFiles) {
+        // Read in the format its name says: QImage(file) would load every
+        // image format plugin to ask each whether it reads the file.
+        QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
         // Premultiplied, as pixmaps keep it: no conversion on the way in.
-        const QImage image(file);
         if (!image.isNull() && image.width() == image.height())
             art.append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
