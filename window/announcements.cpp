@@ -4,8 +4,6 @@
 #include "window/frmkf.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
-#include <QWindow>
 
 namespace {
 
@@ -63,10 +61,7 @@ Announcements::Announcements(Frmkf *form)
     m_announcer->setObjectName(QStringLiteral("Announcer"));
     nameKeyCatchers();
 
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
-        if (window && window == m_form.windowHandle())
-            windowActivated();
-    });
+    connect(form, &forms::Form::opened, this, &Announcements::windowOpened);
     connect(form->Label1, &forms::LabelArray::clicked, this,
             [this](qint16 index) { rowClicked(Row::Yellow, index); });
     connect(form->Label2, &forms::LabelArray::clicked, this,
@@ -80,15 +75,9 @@ Announcements::Announcements(Frmkf *form)
     connect(&m_scoreAfterBeeps, &QTimer::timeout, this, &Announcements::sayScore);
 }
 
-void Announcements::windowActivated()
+void Announcements::windowOpened()
 {
-    if (m_opened)
-        return;
-    m_opened = true;
-    // After the window's own news of its activation and of the catcher that
-    // holds the input, which the screen reader would otherwise say over this.
-    QMetaObject::invokeMethod(
-        this, [this] { m_announcer->announce(howToStart(m_form)); }, Qt::QueuedConnection);
+    m_announcer->announce(howToStart(m_form));
 }
 
 void Announcements::rowClicked(Row row, qint16 index)

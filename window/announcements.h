@@ -35,7 +35,7 @@ public:
 private:
     enum class Row { Yellow, Orange };
 
-    void windowActivated();
+    void windowOpened();
     void rowClicked(Row row, qint16 index);
     void continueClicked();
     void ticked();
@@ -47,5 +47,4 @@ private:
     Frmkf &m_form;
     forms::Announcer *m_announcer;
     QTimer m_scoreAfterBeeps;
-    bool m_opened = false;
 };

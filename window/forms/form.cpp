@@ -57,6 +57,18 @@ void Form::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
+void Form::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_opened) {
+        m_opened = true;
+        // Queued: after Qt's own news of the activation and of the box that
+        // holds the input, which a screen reader would say over anything
+        // said at once.
+        QMetaObject::invokeMethod(this, &Form::opened, Qt::QueuedConnection);
+    }
+    QWidget::changeEvent(event);
+}
+
 QColor Form::backColor() const
 {
     return palette().color(QPalette::Window);

@@ -41,6 +41,9 @@ public:
     void setBeepGap(int gapMs);
 
 Q_SIGNALS:
+    // The window has opened: the desktop has made it the active window for
+    // the first time, and Qt has told screen readers so.
+    void opened();
     // A beep has sounded, at the moment it sounds.
     void beeped();
 
@@ -48,11 +51,14 @@ protected:
     // The window's load event.
     virtual void load() = 0;
 
+    void changeEvent(QEvent *event) override;
+
 private:
     void soundBeep();
     void beepGapOver();
 
     bool m_loaded = false;
+    bool m_opened = false;
     QTimer *m_beepGap;
     int m_beepsPending = 0;
 };
