@@ -31,7 +31,7 @@ set(CPACK_PACKAGE_NAME key-frenzy)
 set(CPACK_PACKAGE_VERSION "${KEYFRENZY_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The KEY-FRENZY developers")
 set(CPACK_PACKAGE_CONTACT "${KEYFRENZY_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "typing-speed game: strike two target keys in turn")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "typing-speed game: strike two target characters in turn")
 set(CPACK_PACKAGE_DESCRIPTION [[
 KEY-FRENZY shows a yellow and an orange target character. Strike the
 yellow one, then the orange one, then the yellow one again, as often as
