@@ -2,9 +2,9 @@
 
 #include <QFont>
 
-class QWidget;
-
 #include <thread>
+
+class QWidget;
 
 namespace forms {
 

@@ -1,7 +1,7 @@
 #include "pixelarticon.h"
 
-#include <QIconEngine>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
