@@ -5,11 +5,6 @@
 
 # A placeholder at a domain kept for documentation: set the real one for any
 # package that leaves this machine.
-# Build folders configured before keep the earlier default, at localhost,
-# which lintian rejects.
-if(KEYFRENZY_MAINTAINER STREQUAL "The KEY-FRENZY developers <key-frenzy@localhost>")
-    unset(KEYFRENZY_MAINTAINER CACHE)
-endif()
 set(KEYFRENZY_MAINTAINER "The KEY-FRENZY developers <key-frenzy@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 

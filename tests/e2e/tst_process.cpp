@@ -159,12 +159,7 @@ void TestProcess::closingMidGameEndsTheProcess()
     x.ringBell();
     QCOMPARE(x.bells(1, 5000).size(), 1);
 
-    QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    QVERIFY2(x.startProgram(program, {.environment = environment, .workingDirectory = runtime.path()}),
-             qPrintable(x.error()));
+    QVERIFY2(x.startProgram(program), qPrintable(x.error()));
     QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "the yellow row was not drawn");
 
     // The first yellow strike starts the clock and hides the rows; an orange
