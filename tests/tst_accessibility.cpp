@@ -311,7 +311,8 @@ void TestAccessibility::announcesTheScoreOnceTheBeepsHaveStopped()
     setScreenReader(true);
     int beeps = 0;
     QStringList heardAtLastBeep;
-    connect(form.get(), &forms::Form::beeped, this, [&] {
+    QObject context; // the connection ends with this function, before its locals
+    connect(form.get(), &forms::Form::beeped, &context, [&] {
         ++beeps;
         heardAtLastBeep = announced;
     });

@@ -160,8 +160,9 @@ void TestClock::endBeepsSoundApart()
     // The next game's clock ticks only when told to.
     form->Timer1->setInterval(std::numeric_limits<int>::max());
     QElapsedTimer sinceEnd;
-    QList<qint64> beepTimes;
-    connect(form.get(), &forms::Form::beeped, this, [&] { beepTimes.append(sinceEnd.elapsed()); });
+    QList<qint64> beepTimes; // ns
+    QObject context; // the connection ends with this function, before the list
+    connect(form.get(), &forms::Form::beeped, &context, [&] { beepTimes.append(sinceEnd.nsecsElapsed()); });
 
     strike(*form, 's');
     tick(*form, 14);
@@ -175,9 +176,11 @@ void TestClock::endBeepsSoundApart()
     QCOMPARE(form->points, qint16(1));
 
     QTRY_COMPARE_WITH_TIMEOUT(beepTimes.size(), 5, 5000);
+    // Qt keeps timers to the millisecond: a gap may come short by less than one.
+    constexpr qint64 shortestGap = (forms::Form::defaultBeepGap - 1) * 1'000'000LL;
     for (qsizetype i = 1; i < beepTimes.size(); ++i)
-        QVERIFY2(beepTimes[i] - beepTimes[i - 1] >= forms::Form::defaultBeepGap,
-                 qPrintable(QStringLiteral("beeps at %1 ms and %2 ms").arg(beepTimes[i - 1]).arg(beepTimes[i])));
+        QVERIFY2(beepTimes[i] - beepTimes[i - 1] >= shortestGap,
+                 qPrintable(QStringLiteral("beeps at %1 ns and %2 ns").arg(beepTimes[i - 1]).arg(beepTimes[i])));
     QTest::qWait(2 * forms::Form::defaultBeepGap);
     QCOMPARE(beepTimes.size(), 5);
     QCOMPARE(form->points, qint16(1));
