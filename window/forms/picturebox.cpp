@@ -1,8 +1,8 @@
 #include "picturebox.h"
 
+#include "accessibleevents.h"
 #include "text.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -64,7 +64,7 @@ void PictureBox::changeEvent(QEvent *event)
     QAccessible::State changed;
     changed.disabled = true;
     QAccessibleStateChangeEvent notice(this, changed);
-    QAccessible::updateAccessibility(&notice);
+    sendAccessibleEvent(&notice);
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
