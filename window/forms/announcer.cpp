@@ -1,6 +1,5 @@
 #include "announcer.h"
 
-#include "accessibility.h"
 #include "accessibleevents.h"
 
 namespace forms {
@@ -21,7 +20,6 @@ Announcer::Announcer(QWidget *parent)
     : QWidget(parent)
     , m_announcement(new Announcement(this))
 {
-    installAccessibility();
     hideForGood(this);
 }
 
