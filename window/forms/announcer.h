@@ -26,6 +26,7 @@ public:
     // Says message, also when it is the one said last.
     void announce(const QString &message);
 
+    // For tests: the notification.
     Announcement *announcement() const { return m_announcement; }
 
 private:

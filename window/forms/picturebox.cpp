@@ -8,6 +8,16 @@
 
 namespace forms {
 
+namespace {
+
+// The picture box that holds the keyboard input of window, or none.
+PictureBox *inputHolder(const QWidget *window)
+{
+    return qobject_cast<PictureBox *>(window->focusWidget());
+}
+
+} // namespace
+
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
 {
@@ -70,11 +80,6 @@ void PictureBox::changeEvent(QEvent *event)
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), m_backColor);
-}
-
-PictureBox *inputHolder(const QWidget *window)
-{
-    return qobject_cast<PictureBox *>(window->focusWidget());
 }
 
 void passKeyboardInput(QWidget *window, QWidget *from)

@@ -27,10 +27,11 @@ public:
     void setBackColor(const QColor &color);
 
     // The handler of the box's key press event, set by the window's bindings.
-    const KeyPressHandler &keyPressHandler() const { return m_keyPress; }
     void setKeyPressHandler(KeyPressHandler handler) { m_keyPress = std::move(handler); }
 
-    // Whether this box holds the window's keyboard input.
+    // For tests: the handler set last.
+    const KeyPressHandler &keyPressHandler() const { return m_keyPress; }
+    // For tests: whether this box holds the window's keyboard input.
     bool holdsInput() const;
 
 protected:
@@ -42,9 +43,6 @@ private:
     KeyPressHandler m_keyPress;
     QColor m_backColor = Qt::black;
 };
-
-// The picture box that holds the keyboard input of window, or none.
-PictureBox *inputHolder(const QWidget *window);
 
 // Gives the keyboard input of window to the box that the rules say must hold
 // it, after the box `from` has been enabled or disabled, or with `from` the
