@@ -84,7 +84,8 @@ void PictureBox::paintEvent(QPaintEvent *)
 
 void passKeyboardInput(QWidget *window, QWidget *from)
 {
-    if (const PictureBox *holder = inputHolder(window); holder && holder->isEnabled())
+    const PictureBox *holder = inputHolder(window);
+    if (from != window && holder && holder->isEnabled())
         return;
     QWidget *candidate = from;
     do {

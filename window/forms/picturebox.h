@@ -52,8 +52,9 @@ private:
 //     takes it.
 //  3. When the holder is disabled, the input passes to the next enabled box
 //     after it in the tab order, round to the first, or else to none.
-//  4. While no box holds it, the first box to be enabled takes it; when the
-//     window opens, the first enabled box in the tab order.
+//  4. While no box holds it, the first box to be enabled takes it. When the
+//     window opens, the first enabled box in the tab order takes it, also
+//     from a box that the input passed to while the window was built.
 //  5. Nothing else moves it. The boxes accept no focus from Qt (no tab or
 //     click focus), so Qt only drops the input from a box it disables, and
 //     this function passes it on; Tab is a key press like any other, and a
