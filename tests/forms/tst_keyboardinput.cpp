@@ -58,7 +58,25 @@ public:
         return QTest::qWaitForWindowActive(this);
     }
 
+    // From now on each box takes its own letter, in lower case, and is then
+    // disabled; it leaves every other code as it is. heard records each
+    // code as "box:code".
+    void takeOwnLetters()
+    {
+        for (PictureBox *box : m_boxes) {
+            const QString name = box->objectName();
+            box->setKeyPressHandler([this, box, name](qint16 &koodi) {
+                heard.append(QStringLiteral("%1:%2").arg(name).arg(koodi));
+                if (koodi == name.toLower().at(0).unicode()) {
+                    koodi = 0;
+                    box->setEnabled(false);
+                }
+            });
+        }
+    }
+
     forms::Label *label = nullptr;
+    QStringList heard;
 
 protected:
     void load() override {}
@@ -68,22 +86,6 @@ private:
 };
 
 enum class Action { Tab, ShiftTab, ClickOnAnotherBox, ClickOnTheLabel };
-
-// Each box takes its own letter, in lower case, and is then disabled; it
-// leaves every other code as it is.
-void takeOwnLetters(Boxes &window, QStringList &heard)
-{
-    for (const QChar name : {u'A', u'B', u'C'}) {
-        PictureBox *box = window.box(name);
-        box->setKeyPressHandler([box, name, &heard](qint16 &koodi) {
-            heard.append(QStringLiteral("%1:%2").arg(name).arg(koodi));
-            if (koodi == name.toLower().unicode()) {
-                koodi = 0;
-                box->setEnabled(false);
-            }
-        });
-    }
-}
 
 } // namespace
 
@@ -166,8 +168,7 @@ void TestKeyboardInput::keysAndClicksLeaveIt()
     QFETCH(QStringList, heard);
 
     Boxes window(QStringLiteral("ABC"));
-    QStringList codes;
-    takeOwnLetters(window, codes);
+    window.takeOwnLetters();
     QVERIFY(window.open());
     switch (action) {
     case Action::Tab:
@@ -183,7 +184,7 @@ void TestKeyboardInput::keysAndClicksLeaveIt()
         QTest::mouseClick(window.label, Qt::LeftButton);
         break;
     }
-    QCOMPARE(codes, heard);
+    QCOMPARE(window.heard, heard);
     QCOMPARE(window.holders(), QStringLiteral("A"));
 }
 
@@ -215,12 +216,11 @@ void TestKeyboardInput::eachCharacterToItsHolder()
     QFETCH(bool, accepted);
 
     Boxes window(QStringLiteral("ABC"));
-    QStringList codes;
-    takeOwnLetters(window, codes);
+    window.takeOwnLetters();
     QVERIFY(window.open());
     QKeyEvent press(QEvent::KeyPress, text.isEmpty() ? Qt::Key_Shift : Qt::Key_A, Qt::NoModifier, text);
     QApplication::sendEvent(window.box(u'A'), &press);
-    QCOMPARE(codes, heard);
+    QCOMPARE(window.heard, heard);
     QCOMPARE(press.isAccepted(), accepted);
 }
 

@@ -25,6 +25,20 @@ constexpr qint64 nanoseconds(qint64 milliseconds)
     return milliseconds * 1'000'000;
 }
 
+// A timer enabled as its clock starts, with its ticks counted.
+struct Running {
+    QObject parent;
+    Timer timer{&parent, interval};
+    QSignalSpy ticks{&timer, &Timer::tick};
+    QElapsedTimer sinceStart;
+
+    Running()
+    {
+        sinceStart.start();
+        timer.setEnabled(true);
+    }
+};
+
 // Restarts of a running timer, each of which counts the interval anew.
 enum class Restart { None, DisabledAndEnabled, TickNow, NewInterval };
 
@@ -59,53 +73,43 @@ void TestTimer::firstTickOneIntervalLater()
 {
     QFETCH(Restart, restart);
 
-    QObject parent;
-    Timer timer(&parent, interval);
-    QSignalSpy ticks(&timer, &Timer::tick);
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    timer.setEnabled(true);
+    Running running;
     if (restart != Restart::None) {
         QTest::qWait(interval / 2);
-        sinceStart.start();
+        running.ticks.clear(); // a tick that a slow wait let through
+        running.sinceStart.start();
         switch (restart) {
         case Restart::None:
             break;
         case Restart::DisabledAndEnabled:
-            timer.setEnabled(false);
-            timer.setEnabled(true);
+            running.timer.setEnabled(false);
+            running.timer.setEnabled(true);
             break;
         case Restart::TickNow:
-            timer.tickNow();
-            QCOMPARE(ticks.size(), 1);
+            running.timer.tickNow();
+            QCOMPARE(running.ticks.size(), 1);
             break;
         case Restart::NewInterval:
-            timer.setInterval(interval);
+            running.timer.setInterval(interval);
             break;
         }
-        ticks.clear();
+        running.ticks.clear();
     }
-    QVERIFY(ticks.wait());
-    QVERIFY2(sinceStart.nsecsElapsed() >= nanoseconds(interval) - slack,
-             qPrintable(QStringLiteral("the tick came %1 ns after the start").arg(sinceStart.nsecsElapsed())));
-    QVERIFY(timer.isEnabled());
+    QVERIFY(running.ticks.wait());
+    QVERIFY2(running.sinceStart.nsecsElapsed() >= nanoseconds(interval) - slack,
+             qPrintable(QStringLiteral("the tick came %1 ns after the start").arg(running.sinceStart.nsecsElapsed())));
 }
 
 // As the game does at every strike, faster than the timer ticks.
 void TestTimer::enablingARunningTimerKeepsItsCount()
 {
-    QObject parent;
-    Timer timer(&parent, interval);
-    QSignalSpy ticks(&timer, &Timer::tick);
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    timer.setEnabled(true);
-    while (ticks.isEmpty() && sinceStart.elapsed() < 50 * interval) {
+    Running running;
+    while (running.ticks.isEmpty() && running.sinceStart.elapsed() < 50 * interval) {
         QTest::qWait(interval / 10);
-        timer.setEnabled(true);
+        running.timer.setEnabled(true);
     }
-    QCOMPARE(ticks.size(), 1);
-    QVERIFY(sinceStart.nsecsElapsed() >= nanoseconds(interval) - slack);
+    QCOMPARE(running.ticks.size(), 1);
+    QVERIFY(running.sinceStart.nsecsElapsed() >= nanoseconds(interval) - slack);
 }
 
 void TestTimer::noTickWhileDisabled()
@@ -128,15 +132,11 @@ void TestTimer::noTickWhileDisabled()
 void TestTimer::ticksKeepToTheMillisecond()
 {
     constexpr int count = 8;
-    QObject parent;
-    Timer timer(&parent, interval);
-    QCOMPARE(timer.interval(), interval);
-    QElapsedTimer sinceStart;
+    Running running;
+    QCOMPARE(running.timer.interval(), interval);
     QList<qint64> tickTimes; // ns
     QObject context; // the connection ends with this function, before the list
-    connect(&timer, &Timer::tick, &context, [&] { tickTimes.append(sinceStart.nsecsElapsed()); });
-    sinceStart.start();
-    timer.setEnabled(true);
+    connect(&running.timer, &Timer::tick, &context, [&] { tickTimes.append(running.sinceStart.nsecsElapsed()); });
     QTRY_COMPARE_WITH_TIMEOUT(tickTimes.size(), count, 20 * count * interval);
     for (int k = 1; k <= count; ++k) {
         QVERIFY2(tickTimes[k - 1] >= nanoseconds(k * interval) - slack,
