@@ -18,25 +18,25 @@ public:
     explicit Frmkf(QWidget *parent = nullptr);
 
     // Controls, as the design lays them out (frmkf_design.cpp).
-    forms::Label *Lblots;
-    forms::Label *Lblchosenots;
-    forms::Label *Lblchosen;
-    forms::Label *Lblchosen2;
-    forms::PictureBox *Pic1;
-    forms::PictureBox *Pic2;
-    forms::Label *Lblkello1;
-    forms::Label *Lblkello2;
-    forms::Label *Lblkaksari;
-    forms::Label *Lblkello3;
-    forms::Label *Lblkello4;
-    forms::Label *Lblpisteet;
-    forms::Label *Lblstart;
-    forms::LabelArray *Label1;
-    forms::LabelArray *Label2;
-    forms::Label *Lbljatka;
-    forms::Label *Lblversion;
-    forms::Label *Lblwritten;
-    forms::Timer *Timer1;
+    forms::Label *Lblots = nullptr;
+    forms::Label *Lblchosenots = nullptr;
+    forms::Label *Lblchosen = nullptr;
+    forms::Label *Lblchosen2 = nullptr;
+    forms::PictureBox *Pic1 = nullptr;
+    forms::PictureBox *Pic2 = nullptr;
+    forms::Label *Lblkello1 = nullptr;
+    forms::Label *Lblkello2 = nullptr;
+    forms::Label *Lblkaksari = nullptr;
+    forms::Label *Lblkello3 = nullptr;
+    forms::Label *Lblkello4 = nullptr;
+    forms::Label *Lblpisteet = nullptr;
+    forms::Label *Lblstart = nullptr;
+    forms::LabelArray *Label1 = nullptr;
+    forms::LabelArray *Label2 = nullptr;
+    forms::Label *Lbljatka = nullptr;
+    forms::Label *Lblversion = nullptr;
+    forms::Label *Lblwritten = nullptr;
+    forms::Timer *Timer1 = nullptr;
 
     // Game state.
     qint16 chosen = 0;  // code of the yellow target

@@ -86,13 +86,4 @@ void installAccessibility()
     QAccessible::installFactory(accessibleInterface);
 }
 
-void captionChanged(QWidget *label)
-{
-    // Sending builds the label's interface, so only when someone listens.
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(label, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
 } // namespace forms

@@ -1,7 +1,5 @@
 #pragma once
 
-class QWidget;
-
 namespace forms {
 
 // Makes the forms controls readable by screen readers: a Label is static
@@ -10,9 +8,5 @@ namespace forms {
 // Installing costs nothing until an assistive tool asks; calling it again
 // does nothing.
 void installAccessibility();
-
-// Tells an active screen reader that a label's caption, and so its
-// accessible name, has changed. Does nothing while none is listening.
-void captionChanged(QWidget *label);
 
 } // namespace forms

@@ -1,8 +1,6 @@
 #include "announcer.h"
 
-#include "accessibility.h"
-
-#include <QAccessible>
+#include "accessibleevents.h"
 
 namespace forms {
 
@@ -22,22 +20,20 @@ Announcer::Announcer(QWidget *parent)
     : QWidget(parent)
     , m_announcement(new Announcement(this))
 {
-    installAccessibility();
     hideForGood(this);
 }
 
 void Announcer::announce(const QString &message)
 {
-    // Sending builds the interfaces, so only when someone listens.
-    if (!QAccessible::isActive())
+    // Kept only while someone listens: a screen reader started later finds
+    // no old message to read.
+    if (!accessibilityActive())
         return;
     m_announcement->m_message = message;
     // A screen reader may keep the name it read last: the name change has
     // it read the name again, and "shown" has it say the notification.
-    QAccessibleEvent renamed(m_announcement, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
-    QAccessibleEvent shown(m_announcement, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    sendAccessibleEvent(m_announcement, QAccessible::NameChanged);
+    sendAccessibleEvent(m_announcement, QAccessible::ObjectShow);
 }
 
 Announcement::Announcement(Announcer *announcer)

@@ -14,7 +14,8 @@ class Announcement;
 // read without the word "notification" before it, so that the message
 // itself comes first: a key struck cuts the speech short. It never shows,
 // so it never paints or takes a click, and it sends nothing while no screen
-// reader listens.
+// reader listens. A screen reader finds it so in a Form, which installs the
+// forms controls' accessibility (installAccessibility()).
 class Announcer : public QWidget
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
     // Says message, also when it is the one said last.
     void announce(const QString &message);
 
+    // For tests: the notification.
     Announcement *announcement() const { return m_announcement; }
 
 private:

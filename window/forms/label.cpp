@@ -1,6 +1,6 @@
 #include "label.h"
 
-#include "accessibility.h"
+#include "accessibleevents.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,7 +24,8 @@ void Label::setCaption(const QString &caption)
         return;
     m_caption = caption;
     update();
-    captionChanged(this);
+    // The caption is the label's accessible name.
+    sendAccessibleEvent(this, QAccessible::NameChanged);
 }
 
 QColor Label::foreColor() const

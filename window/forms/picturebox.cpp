@@ -1,12 +1,22 @@
 #include "picturebox.h"
 
+#include "accessibleevents.h"
 #include "text.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 
 namespace forms {
+
+namespace {
+
+// The picture box that holds the keyboard input of window, or none.
+PictureBox *inputHolder(const QWidget *window)
+{
+    return qobject_cast<PictureBox *>(window->focusWidget());
+}
+
+} // namespace
 
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
@@ -64,7 +74,7 @@ void PictureBox::changeEvent(QEvent *event)
     QAccessible::State changed;
     changed.disabled = true;
     QAccessibleStateChangeEvent notice(this, changed);
-    QAccessible::updateAccessibility(&notice);
+    sendAccessibleEvent(&notice);
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
@@ -72,14 +82,10 @@ void PictureBox::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), m_backColor);
 }
 
-PictureBox *inputHolder(const QWidget *window)
-{
-    return qobject_cast<PictureBox *>(window->focusWidget());
-}
-
 void passKeyboardInput(QWidget *window, QWidget *from)
 {
-    if (const PictureBox *holder = inputHolder(window); holder && holder->isEnabled())
+    const PictureBox *holder = inputHolder(window);
+    if (from != window && holder && holder->isEnabled())
         return;
     QWidget *candidate = from;
     do {

@@ -27,10 +27,11 @@ public:
     void setBackColor(const QColor &color);
 
     // The handler of the box's key press event, set by the window's bindings.
-    const KeyPressHandler &keyPressHandler() const { return m_keyPress; }
     void setKeyPressHandler(KeyPressHandler handler) { m_keyPress = std::move(handler); }
 
-    // Whether this box holds the window's keyboard input.
+    // For tests: the handler set last.
+    const KeyPressHandler &keyPressHandler() const { return m_keyPress; }
+    // For tests: whether this box holds the window's keyboard input.
     bool holdsInput() const;
 
 protected:
@@ -43,9 +44,6 @@ private:
     QColor m_backColor = Qt::black;
 };
 
-// The picture box that holds the keyboard input of window, or none.
-PictureBox *inputHolder(const QWidget *window);
-
 // Gives the keyboard input of window to the box that the rules say must hold
 // it, after the box `from` has been enabled or disabled, or with `from` the
 // window itself when it opens. The rules:
@@ -54,8 +52,9 @@ PictureBox *inputHolder(const QWidget *window);
 //     takes it.
 //  3. When the holder is disabled, the input passes to the next enabled box
 //     after it in the tab order, round to the first, or else to none.
-//  4. While no box holds it, the first box to be enabled takes it; when the
-//     window opens, the first enabled box in the tab order.
+//  4. While no box holds it, the first box to be enabled takes it. When the
+//     window opens, the first enabled box in the tab order takes it, also
+//     from a box that the input passed to while the window was built.
 //  5. Nothing else moves it. The boxes accept no focus from Qt (no tab or
 //     click focus), so Qt only drops the input from a box it disables, and
 //     this function passes it on; Tab is a key press like any other, and a

@@ -1,0 +1,241 @@
+// Labels and label arrays: where a caption is drawn, the click, and the
+// index an array's click carries.
+
+#include "window/forms/label.h"
+#include "window/forms/labelarray.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using forms::Label;
+
+namespace {
+
+const QColor background(0, 0, 128);
+const QColor ink(Qt::white);
+
+// A window of its own for the controls under test, with room around them
+// for the mouse to leave them.
+struct Window {
+    QWidget widget;
+
+    Window() { widget.resize(300, 120); }
+
+    Label *label(const QRect &box)
+    {
+        auto *label = new Label(&widget);
+        label->setGeometry(box);
+        label->setBackColor(background);
+        label->setForeColor(ink);
+        QFont font = label->font();
+        font.setPixelSize(16);
+        label->setFont(font);
+        return label;
+    }
+
+    [[nodiscard]] bool show()
+    {
+        widget.show();
+        return QTest::qWaitForWindowExposed(&widget);
+    }
+};
+
+// The bounds of the pixels within box that are not the background.
+QRect inkIn(const QImage &image, const QRect &box)
+{
+    QRect bounds;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (image.pixelColor(x, y) != background)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+QImage drawn(Label *label)
+{
+    return label->grab().toImage();
+}
+
+// Whether every edge of found lies within a pixel of the same edge of expected.
+bool withinAPixel(const QRect &found, const QRect &expected)
+{
+    const auto near = [](int a, int b) { return qAbs(a - b) <= 1; };
+    return near(found.left(), expected.left()) && near(found.right(), expected.right())
+           && near(found.top(), expected.top()) && near(found.bottom(), expected.bottom());
+}
+
+QString corners(const QRect &box)
+{
+    return QStringLiteral("%1,%2 to %3,%4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
+}
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestLabel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void captionFromTheTopEdge_data();
+    void captionFromTheTopEdge();
+    void captionIsCutAtTheBorder();
+    void newCaptionIsPainted();
+    void click_data();
+    void click();
+    void arrayClickCarriesTheIndex();
+};
+
+void TestLabel::captionFromTheTopEdge_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("border");
+    QTest::addColumn<int>("shownAlignment");
+
+    QTest::newRow("left") << int(Qt::AlignLeft) << false << int(Qt::AlignLeft);
+    QTest::newRow("centred") << int(Qt::AlignHCenter) << false << int(Qt::AlignHCenter);
+    QTest::newRow("right") << int(Qt::AlignRight) << false << int(Qt::AlignRight);
+    QTest::newRow("left, bordered") << int(Qt::AlignLeft) << true << int(Qt::AlignLeft);
+    QTest::newRow("centred, bordered") << int(Qt::AlignHCenter) << true << int(Qt::AlignHCenter);
+    QTest::newRow("right, bordered") << int(Qt::AlignRight) << true << int(Qt::AlignRight);
+    // Only the horizontal part is kept: a caption always starts at the top.
+    QTest::newRow("centred, asked for the middle") << int(Qt::AlignCenter) << false << int(Qt::AlignHCenter);
+    QTest::newRow("right, asked for the bottom") << int(Qt::AlignRight | Qt::AlignBottom) << true
+                                                 << int(Qt::AlignRight);
+}
+
+// The box is far taller than a line, so that a caption centred or dropped
+// vertically lies well below the first line.
+void TestLabel::captionFromTheTopEdge()
+{
+    QFETCH(int, alignment);
+    QFETCH(bool, border);
+    QFETCH(int, shownAlignment);
+
+    Window window;
+    Label *label = window.label({10, 10, 120, 80});
+    label->setAlignment(Qt::Alignment(alignment));
+    label->setBorder(border);
+    label->setCaption(QStringLiteral("HH"));
+    QCOMPARE(label->alignment(), Qt::Alignment(shownAlignment));
+    QCOMPARE(label->captionRect(), border ? QRect(1, 1, 118, 78) : QRect(0, 0, 120, 80));
+
+    const QRect box = label->captionRect();
+    const QFontMetrics metrics(label->font());
+    const int advance = metrics.horizontalAdvance(label->caption());
+    int start = box.left();
+    if (shownAlignment == Qt::AlignHCenter)
+        start += (box.width() - advance) / 2;
+    else if (shownAlignment == Qt::AlignRight)
+        start += box.width() - advance;
+    // The caption's own ink, where the font puts it on a line that starts at
+    // the box's top edge: wherever it lands, to a pixel, whatever the font.
+    const QRect expected = metrics.tightBoundingRect(label->caption()).translated(start, box.top() + metrics.ascent());
+    const QRect found = inkIn(drawn(label), box);
+    QVERIFY2(withinAPixel(found, expected),
+             qPrintable(QStringLiteral("ink from %1, expected from %2").arg(corners(found), corners(expected))));
+}
+
+// A caption too wide for its box is cut inside the border: the border looks
+// the same as around no caption at all.
+void TestLabel::captionIsCutAtTheBorder()
+{
+    Window window;
+    Label *label = window.label({10, 10, 60, 12});
+    label->setBorder(true);
+    const QImage empty = drawn(label);
+    label->setCaption(QStringLiteral("WWWWWWWWWWWW"));
+    const QImage full = drawn(label);
+
+    const QRect inside = label->captionRect();
+    QVERIFY(!inkIn(full, inside).isEmpty());
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) {
+            if (!inside.contains(x, y))
+                QVERIFY2(full.pixelColor(x, y) == empty.pixelColor(x, y), qPrintable(corners({x, y, 1, 1})));
+        }
+    }
+}
+
+void TestLabel::newCaptionIsPainted()
+{
+    Window window;
+    Label *label = window.label({10, 10, 120, 30});
+    QVERIFY(window.show());
+
+    PaintCounter counter;
+    label->installEventFilter(&counter);
+    label->setCaption(QStringLiteral("A"));
+    QCOMPARE(label->caption(), QStringLiteral("A"));
+    QTRY_VERIFY(counter.paints > 0);
+}
+
+void TestLabel::click_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("releasedAt");
+    QTest::addColumn<int>("clicks");
+
+    const QPoint inside(5, 5);
+    QTest::newRow("left") << int(Qt::LeftButton) << inside << 1;
+    QTest::newRow("right") << int(Qt::RightButton) << inside << 0;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << inside << 0;
+    QTest::newRow("left, released beside") << int(Qt::LeftButton) << QPoint(125, 5) << 0;
+    QTest::newRow("left, released above") << int(Qt::LeftButton) << QPoint(5, -3) << 0;
+    QTest::newRow("left, released on the last pixel") << int(Qt::LeftButton) << QPoint(119, 29) << 1;
+}
+
+void TestLabel::click()
+{
+    QFETCH(int, button);
+    QFETCH(QPoint, releasedAt);
+    QFETCH(int, clicks);
+
+    Window window;
+    Label *label = window.label({10, 10, 120, 30});
+    QVERIFY(window.show());
+    QSignalSpy clicked(label, &Label::clicked);
+
+    const auto mouseButton = Qt::MouseButton(button);
+    QTest::mousePress(label, mouseButton, {}, QPoint(5, 5));
+    QCOMPARE(clicked.size(), 0); // a click is the release
+    QTest::mouseMove(label, releasedAt);
+    QTest::mouseRelease(label, mouseButton, {}, releasedAt);
+    QCOMPARE(clicked.size(), clicks);
+}
+
+void TestLabel::arrayClickCarriesTheIndex()
+{
+    Window window;
+    forms::LabelArray keys(&window.widget, 5);
+    QCOMPARE(keys.count(), qint16(5));
+    for (qint16 index = 0; index < keys.count(); ++index) {
+        QCOMPARE(keys[index]->parentWidget(), &window.widget);
+        keys[index]->setGeometry(10 + 20 * index, 10, 18, 18);
+    }
+    QVERIFY(window.show());
+
+    QSignalSpy clicked(&keys, &forms::LabelArray::clicked);
+    for (const qint16 index : {3, 0, 4, 3})
+        QTest::mouseClick(keys[index], Qt::LeftButton);
+    QList<qint16> indexes;
+    for (const QList<QVariant> &arguments : clicked)
+        indexes.append(arguments.at(0).value<qint16>());
+    QCOMPARE(indexes, (QList<qint16>{3, 0, 4, 3}));
+}
+
+QTEST_MAIN(TestLabel)
+#include "tst_label.moc"

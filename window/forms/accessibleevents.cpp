@@ -1,0 +1,22 @@
+#include "accessibleevents.h"
+
+namespace forms {
+
+bool accessibilityActive()
+{
+    return QAccessible::isActive();
+}
+
+void sendAccessibleEvent(QAccessibleEvent *event)
+{
+    if (accessibilityActive())
+        QAccessible::updateAccessibility(event);
+}
+
+void sendAccessibleEvent(QObject *object, QAccessible::Event type)
+{
+    QAccessibleEvent event(object, type);
+    sendAccessibleEvent(&event);
+}
+
+} // namespace forms
