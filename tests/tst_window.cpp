@@ -7,6 +7,7 @@
 
 #include "design.h"
 #include "gamewindow.h"
+#include "product.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -107,7 +108,7 @@ void TestWindow::labelAtStart_data()
         yellow, black, heavy, 19, true);
     row("Lbljatka", design::Lbljatka, "Continue", QColor(), QColor(), Face::Default, 11, false,
         true, true, false);
-    row("Lblversion", design::Lblversion, "Version 1.00", green, black, heavy, 16, true, false);
+    row("Lblversion", design::Lblversion, "Version " KEYFRENZY_VERSION, green, black, heavy, 16, true, false);
     row("Lblwritten", design::Lblwritten, "Written in C++ with Qt", green, black, heavy, 16, true,
         false);
 
@@ -207,8 +208,10 @@ void TestWindow::windowAtStart()
     QVERIFY(form->isVisible());
     QVERIFY(form->isEnabled());
     QCOMPARE(form->geometry().center(), form->screen()->availableGeometry().center());
-    QCOMPARE(form->windowIcon().availableSizes(),
-             (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    QList<QSize> iconSizes;
+    for (const product::IconSize &icon : product::iconSizes)
+        iconSizes.append({icon.size, icon.size});
+    QCOMPARE(form->windowIcon().availableSizes(), iconSizes);
     QVERIFY(form->windowIcon().pixmap(QSize(32, 32)).toImage().hasAlphaChannel());
     QCOMPARE(form->findChildren<forms::Label *>().size(), 92);
 }
@@ -220,8 +223,8 @@ void TestWindow::iconInEverySize_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("artSize");
 
-    for (const auto &[size, artSize] : {std::pair{16, 16}, {32, 32}, {48, 16}, {64, 32}, {128, 32}, {256, 32}})
-        QTest::addRow("%dx%d", size, size) << size << artSize;
+    for (const product::IconSize &icon : product::iconSizes)
+        QTest::addRow("%dx%d", icon.size, icon.size) << icon.size << icon.art;
 }
 
 void TestWindow::iconInEverySize()
