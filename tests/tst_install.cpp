@@ -5,6 +5,7 @@
 // files lie where a plain install puts them. Also the
 // Windows icon that the same tool draws.
 
+#include "pixelart.h"
 #include "product.h"
 #include "toolrun.h"
 #include "xvfbsession.h"
@@ -27,23 +28,7 @@ const QString appId = QStringLiteral(KEYFRENZY_APP_ID);
 
 QString artFile(int side)
 {
-    return QStringLiteral(KEYFRENZY_ICON_ART "/key-frenzy-%1.xpm").arg(side);
-}
-
-// Where `image` differs from `source` enlarged `factor` times, or empty.
-QString differenceFromArt(const QImage &image, const QImage &source, int factor)
-{
-    if (image.size() != source.size() * factor)
-        return QStringLiteral("size %1x%2").arg(image.width()).arg(image.height());
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    const QImage art = source.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < pixels.height(); ++y) {
-        for (int x = 0; x < pixels.width(); ++x) {
-            if (pixels.pixel(x, y) != art.pixel(x / factor, y / factor))
-                return QStringLiteral("pixel %1,%2").arg(x).arg(y);
-        }
-    }
-    return {};
+    return QStringLiteral(KEYFRENZY_ICON_ART_DIR "/key-frenzy-%1.xpm").arg(side);
 }
 
 // The text of the first element `name` of an XML file, and its attributes.
@@ -171,7 +156,7 @@ void TestInstall::icons()
     const QImage icon(path);
     QVERIFY2(!icon.isNull(), qPrintable(path));
     QCOMPARE(icon.size(), QSize(size, size));
-    const QString difference = differenceFromArt(icon, QImage(artFile(artSize)), size / artSize);
+    const QString difference = design::differenceFromArt(icon, QImage(artFile(artSize)), size / artSize);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -231,7 +216,7 @@ void TestInstall::windowsIcon()
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
         const int side = product::iconArt[index];
-        const QString difference = differenceFromArt(image, QImage(artFile(side)), 1);
+        const QString difference = design::differenceFromArt(image, QImage(artFile(side)), 1);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 px: %2").arg(side).arg(difference)));
     }
 }

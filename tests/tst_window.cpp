@@ -7,6 +7,7 @@
 
 #include "design.h"
 #include "gamewindow.h"
+#include "pixelart.h"
 #include "product.h"
 
 #include <QFontDatabase>
@@ -232,22 +233,12 @@ void TestWindow::iconInEverySize()
     QFETCH(int, size);
     QFETCH(int, artSize);
 
-    const QImage art =
-        QImage(QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(artSize)).convertToFormat(QImage::Format_ARGB32);
+    const QImage art(QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(artSize));
     QCOMPARE(art.size(), QSize(artSize, artSize));
-    const QImage image =
-        form->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = form->windowIcon().pixmap(QSize(size, size)).toImage();
     QCOMPARE(image.size(), QSize(size, size));
-    const int factor = size / artSize;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            if (image.pixel(x, y) != art.pixel(x / factor, y / factor))
-                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, the art's %4,%5 is %6")
-                                     .arg(x).arg(y).arg(image.pixel(x, y), 8, 16, QLatin1Char('0'))
-                                     .arg(x / factor).arg(y / factor)
-                                     .arg(art.pixel(x / factor, y / factor), 8, 16, QLatin1Char('0'))));
-        }
-    }
+    const QString difference = design::differenceFromArt(image, art, size / artSize);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestWindow::keyCatchersAtStart()
