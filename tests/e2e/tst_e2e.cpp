@@ -6,6 +6,7 @@
 
 #include "checks.h"
 #include "design.h"
+#include "monotonicclock.h"
 #include "xvfbsession.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 
 using check::scoreShowing;
@@ -35,14 +35,6 @@ QString report(const QStringList &failures, const QString &screenshot)
     if (problems.size() > shown)
         lines.append(QStringLiteral("... and %1 more").arg(problems.size() - shown));
     return lines.join(QLatin1Char('\n'));
-}
-
-// The time on the clock that bellwatch stamps the bells with.
-qint64 monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // The centre of a control's box, where a player clicks it.

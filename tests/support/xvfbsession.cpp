@@ -13,7 +13,8 @@
 #include <sys/prctl.h>
 
 // Xlib last: its macros (None, Bool, KeyPress...) would clash with Qt's names.
-#include <X11/XKBlib.h>
+#include "xkbbells.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -123,17 +124,10 @@ bool XvfbSession::listen()
     // Xlib's default handler would end the test process.
     XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
 
-    int major = XkbMajorVersion;
-    int minor = XkbMinorVersion;
-    int errorBase = 0;
-    int reason = 0;
-    m_connection = XkbOpenDisplay(m_display.toLocal8Bit().constData(), &m_xkbEventBase, &errorBase, &major,
-                                  &minor, &reason);
+    std::string error;
+    m_connection = xkbbells::open(m_display.toLocal8Bit().constData(), &m_xkbEventBase, &error);
     if (!m_connection)
-        return fail(QStringLiteral("cannot open %1 with XKB (reason %2)").arg(m_display).arg(reason));
-    // Bell notify events come for every bell rung by any client.
-    if (!XkbSelectEvents(m_connection, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask))
-        return fail(QStringLiteral("cannot listen for bells on %1").arg(m_display));
+        return fail(QString::fromStdString(error));
 
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
@@ -240,11 +234,9 @@ QList<qint64> XvfbSession::bells(int atLeast, int timeoutMs)
         while (XPending(m_connection)) {
             XEvent event;
             XNextEvent(m_connection, &event);
-            if (event.type != m_xkbEventBase)
-                continue;
-            const auto *xkb = reinterpret_cast<const XkbEvent *>(&event);
-            if (xkb->any.xkb_type == XkbBellNotify)
-                m_bells.append(qint64(quint32(xkb->bell.time - m_startTime)));
+            unsigned long time = 0;
+            if (xkbbells::isBell(event, m_xkbEventBase, &time))
+                m_bells.append(qint64(quint32(time - m_startTime)));
         }
         if (m_bells.size() >= atLeast || deadline.hasExpired())
             return m_bells;
