@@ -31,6 +31,26 @@ constexpr QPoint onLeft(500, 400);
 constexpr QPoint onRight(1600, 500);
 constexpr QPoint onNeither(500, 900);
 
+// Where the client area is not centred on the area, to about a pixel, what
+// is wrong; else an empty text.
+QString offCentre(const QRect &window, const QRect &area, const QString &areaName)
+{
+    const QPoint expected =
+        area.topLeft() + QPoint((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
+    if (std::abs(window.x() - expected.x()) <= 1 && std::abs(window.y() - expected.y()) <= 1)
+        return {};
+    return QStringLiteral("the client area is at (%1,%2), expected about (%3,%4), centred on the %5 %6x%7+%8+%9")
+        .arg(window.x())
+        .arg(window.y())
+        .arg(expected.x())
+        .arg(expected.y())
+        .arg(areaName)
+        .arg(area.width())
+        .arg(area.height())
+        .arg(area.x())
+        .arg(area.y());
+}
+
 } // namespace
 
 class TestDesktop : public QObject
@@ -77,18 +97,8 @@ void TestDesktop::opensOnThePointersMonitor()
 
     const QRect window = session.windowGeometry();
     QCOMPARE(window.size(), clientSize);
-    const QPoint expected = expectedMonitor.center() - QPoint(clientSize.width() / 2, clientSize.height() / 2);
-    QVERIFY2(std::abs(window.x() - expected.x()) <= 1 && std::abs(window.y() - expected.y()) <= 1,
-             qPrintable(QStringLiteral("the client area is at (%1,%2), expected about (%3,%4), centred on the "
-                                       "monitor %5x%6+%7+%8")
-                            .arg(window.x())
-                            .arg(window.y())
-                            .arg(expected.x())
-                            .arg(expected.y())
-                            .arg(expectedMonitor.width())
-                            .arg(expectedMonitor.height())
-                            .arg(expectedMonitor.x())
-                            .arg(expectedMonitor.y())));
+    const QString failure = offCentre(window, expectedMonitor, QStringLiteral("monitor"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 // Under a window manager with panels, the client area is centred on the
@@ -105,19 +115,8 @@ void TestDesktop::opensCentredOnTheWorkArea()
 
     const QRect window = session.windowGeometry();
     QCOMPARE(window.size(), clientSize);
-    const QPoint expected = workArea.topLeft()
-        + QPoint((workArea.width() - clientSize.width()) / 2, (workArea.height() - clientSize.height()) / 2);
-    QVERIFY2(std::abs(window.x() - expected.x()) <= 1 && std::abs(window.y() - expected.y()) <= 1,
-             qPrintable(QStringLiteral("the client area is at (%1,%2), expected about (%3,%4), centred on the "
-                                       "work area %5x%6+%7+%8")
-                            .arg(window.x())
-                            .arg(window.y())
-                            .arg(expected.x())
-                            .arg(expected.y())
-                            .arg(workArea.width())
-                            .arg(workArea.height())
-                            .arg(workArea.x())
-                            .arg(workArea.y())));
+    const QString failure = offCentre(window, workArea, QStringLiteral("work area"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestDesktop::closingDuringTheEndBeeps()

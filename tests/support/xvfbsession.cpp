@@ -52,6 +52,28 @@ QByteArray firstLine(QProcess &process, int timeoutMs)
     return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
 }
 
+// The first values, at most count, of a window's property of 32-bit items
+// of the type; none where it is not set.
+QList<long> longProperty(Display *display, Window window, Atom name, Atom type, long count)
+{
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    QList<long> values;
+    if (XGetWindowProperty(display, window, name, 0, count, False, type, &actualType, &format, &items, &after, &data)
+            == Success
+        && actualType == type && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto *items32 = reinterpret_cast<const long *>(data);
+        values = QList<long>(items32, items32 + items);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
 } // namespace
 
 XvfbSession::XvfbSession()
@@ -128,21 +150,7 @@ bool XvfbSession::startWindowManager(const QList<Panel> &panels)
         return false;
     // A window manager gives each window that it manages a WM_STATE.
     const Atom state = XInternAtom(m_connection, "WM_STATE", False);
-    const auto managed = [&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        const bool has = XGetWindowProperty(m_connection, probe, state, 0, 2, False, state, &type, &format, &count,
-                                            &after, &data)
-                == Success
-            && count > 0;
-        if (data)
-            XFree(data);
-        return has;
-    };
-    const bool ready = waitUntil(managed, 10000);
+    const bool ready = waitUntil([&] { return !longProperty(m_connection, probe, state, state, 2).isEmpty(); }, 10000);
     XDestroyWindow(m_connection, probe);
     XFlush(m_connection);
     if (!ready)
@@ -218,24 +226,12 @@ QRect XvfbSession::createPanel(const Panel &panel)
 
 QRect XvfbSession::workArea()
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    QRect area(QPoint(0, 0), m_screen);
     // The first desktop's x, y, width and height, as Qt reads it.
-    if (XGetWindowProperty(m_connection, DefaultRootWindow(m_connection),
-                           XInternAtom(m_connection, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &data)
-            == Success
-        && format == 32 && count == 4) {
-        const auto *values = reinterpret_cast<const long *>(data);
-        area = QRect(int(values[0]), int(values[1]), int(values[2]), int(values[3]));
-    }
-    if (data)
-        XFree(data);
-    return area;
+    const QList<long> area = longProperty(m_connection, DefaultRootWindow(m_connection),
+                                          XInternAtom(m_connection, "_NET_WORKAREA", False), XA_CARDINAL, 4);
+    if (area.size() < 4)
+        return QRect(QPoint(0, 0), m_screen);
+    return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
 }
 
 bool XvfbSession::waitUntil(const std::function<bool()> &done, int timeoutMs)
