@@ -1,7 +1,7 @@
 # make run   installs what is missing to build and play, builds, and starts the game
 # make test  the same, with what the tests need, then every test
-# make test-sanitize  the offscreen tests again, built with ASan, UBSan and
-#                     the library's assertions in $(SANITIZE_BUILD)/
+# make test-sanitize  every test but the end-to-end ones again, built with ASan,
+#                     UBSan and the library's assertions in $(SANITIZE_BUILD)/
 # make install  the same build as run, then installs it under PREFIX
 #               (DESTDIR stages it)
 # make package  the same build, then the Debian package in $(BUILD)/

@@ -2,6 +2,8 @@
 #include "window/forms/platform.h"
 #include "window/frmkf.h"
 
+#include "product.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])

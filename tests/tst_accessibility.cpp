@@ -54,6 +54,11 @@ QString nameOf(QWidget *widget)
     return accessible(widget)->text(QAccessible::Name);
 }
 
+// How much later than asked a timer may fire here, on a busy machine: a
+// check that nothing more is said waits this much beyond the quiet after
+// the beeps.
+constexpr int lateTimerMargin = Announcements::quietAfterBeepsMs / 2;
+
 enum class Row { Yellow, Orange };
 
 forms::Label *rowKey(const Frmkf &form, Row row, char character)
@@ -337,24 +342,31 @@ void TestAccessibility::announcesTheScoreOnceTheBeepsHaveStopped()
     QCOMPARE(announced.size(), 1);
 }
 
+// "Continue" while the end's beeps still sound, before the score is said:
+// the next game's targets only, also once the beeps are over and the quiet
+// after them has passed.
 void TestAccessibility::announcesTheTargetsAfterContinue()
 {
     setScreenReader(true);
+    int beeps = 0;
+    QObject context; // the connection ends with this function, before its locals
+    connect(form.get(), &forms::Form::beeped, &context, [&] { ++beeps; });
     click(*form, Row::Yellow, 'A');
     gamewindow::strike(*form, 'a');
     gamewindow::tick(*form, 15);
     announced.clear();
 
-    // "Continue" before the score is said: the next game's targets only.
+    QCOMPARE(beeps, 1);
     QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
     QCOMPARE(announced, QStringList{QStringLiteral("Yellow target A, orange target T. To start, strike A.")});
-    QTest::qWait(2 * Announcements::quietAfterBeepsMs);
-    QCOMPARE(announced.size(), 1);
+    QTRY_COMPARE(beeps, 5);
+    QTest::qWait(Announcements::quietAfterBeepsMs + lateTimerMargin);
+    QVERIFY2(announced.size() == 1, qPrintable(announced.join(QStringLiteral(" | "))));
 }
 
 // Play with no screen reader costs no announcement: none is kept to be read
 // later, and the end of a game sets nothing going that a screen reader
-// started just after it would hear.
+// started after its beeps would hear.
 void TestAccessibility::announcesNothingWithoutAScreenReader()
 {
     form.reset();
@@ -362,16 +374,20 @@ void TestAccessibility::announcesNothingWithoutAScreenReader()
     QVERIFY(gamewindow::open(form));
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::qWait(0);
+    int beeps = 0;
+    QObject context;
+    connect(form.get(), &forms::Form::beeped, &context, [&] { ++beeps; });
 
     click(*form, Row::Yellow, 'Q');
     click(*form, Row::Orange, 'Q');
     for (int hit = 0; hit < 6; ++hit)
         gamewindow::strike(*form, hit % 2 ? 't' : 'q');
     gamewindow::tick(*form, 15);
+    QTRY_COMPARE(beeps, 5);
 
     setScreenReader(true);
     QCOMPARE(nameOf(form->findChild<forms::Announcement *>()), QString());
-    QTest::qWait(2 * Announcements::quietAfterBeepsMs);
+    QTest::qWait(Announcements::quietAfterBeepsMs + lateTimerMargin);
     QCOMPARE(announced, QStringList{});
 }
 

@@ -2,13 +2,17 @@
 // one is started from a desktop's environment (tests/CMakeLists.txt lists
 // it) and checks that nothing of it arrives: only the suite's own
 // variables, empty folders of the test's own, and a locale that exists.
+// It also runs the wrapper on a command of its own, to see that the folders
+// go when the command ends, however it ends.
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
 
 #include <clocale>
+#include <csignal>
 
 #include <langinfo.h>
 #include <unistd.h>
@@ -22,6 +26,8 @@ private Q_SLOTS:
     void foldersOfItsOwn_data();
     void foldersOfItsOwn();
     void localeExists();
+    void foldersGoWithTheCommand_data();
+    void foldersGoWithTheCommand();
 };
 
 void TestHermetic::onlyTheSuitesVariables()
@@ -83,6 +89,44 @@ void TestHermetic::localeExists()
                                                         .arg(qEnvironmentVariable("LANG"),
                                                              qEnvironmentVariable("LC_ALL"))));
     QCOMPARE(QByteArray(nl_langinfo(CODESET)), QByteArray("UTF-8"));
+}
+
+void TestHermetic::foldersGoWithTheCommand_data()
+{
+    QTest::addColumn<QString>("ending"); // the command's last words, in sh
+    QTest::addColumn<int>("status");     // the wrapper's, which is the command's
+
+    QTest::newRow("passes") << QStringLiteral("exit 0") << 0;
+    QTest::newRow("fails") << QStringLiteral("exit 3") << 3;
+    QTest::newRow("killed") << QStringLiteral("kill -KILL $$") << 128 + SIGKILL;
+}
+
+void TestHermetic::foldersGoWithTheCommand()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, status);
+
+    // The command leaves a file in each of its folders, names them, and ends.
+    const QString script = QStringLiteral(
+        "for folder in \"$HOME\" \"$XDG_CONFIG_HOME\" \"$XDG_CACHE_HOME\" \"$XDG_DATA_HOME\" "
+        "\"$XDG_STATE_HOME\" \"$XDG_RUNTIME_DIR\" \"$TMPDIR\"; do "
+        ": > \"$folder/left\" || exit 99; echo \"$folder\"; done; ") + ending;
+    QProcess wrapped;
+    wrapped.start(QStringLiteral(KEYFRENZY_HERMETIC), {QStringLiteral("/bin/sh"), QStringLiteral("-c"), script});
+    QVERIFY2(wrapped.waitForFinished(10000), qPrintable(wrapped.errorString()));
+    const QString errors = QString::fromLocal8Bit(wrapped.readAllStandardError());
+    QCOMPARE(wrapped.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(wrapped.exitCode() == status, qPrintable(QString::number(wrapped.exitCode()) + u' ' + errors));
+
+    const QStringList folders =
+        QString::fromLocal8Bit(wrapped.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(folders.size(), 7);
+    // All in one folder of the wrapper's own, which goes with them.
+    const QString own = QFileInfo(folders.constFirst()).absolutePath();
+    QVERIFY2(own != QDir::rootPath() && own != QDir::tempPath() && own != QStringLiteral("/tmp"), qPrintable(own));
+    for (const QString &folder : folders)
+        QCOMPARE(QFileInfo(folder).absolutePath(), own);
+    QVERIFY2(!QFileInfo::exists(own), qPrintable(own + QStringLiteral(" is left behind")));
 }
 
 QTEST_APPLESS_MAIN(TestHermetic)

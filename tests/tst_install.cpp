@@ -5,6 +5,8 @@
 // files lie where a plain install puts them. Also the
 // Windows icon that the same tool draws.
 
+#include "pixelart.h"
+#include "product.h"
 #include "toolrun.h"
 #include "xvfbsession.h"
 
@@ -18,29 +20,15 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <iterator>
+
 namespace {
 
 const QString appId = QStringLiteral(KEYFRENZY_APP_ID);
 
-QImage art(int size)
+QString artFile(int side)
 {
-    return QImage(QStringLiteral(KEYFRENZY_ICON_ART "/key-frenzy-%1.xpm").arg(size))
-        .convertToFormat(QImage::Format_ARGB32);
-}
-
-// Where `image` differs from `source` enlarged `factor` times, or empty.
-QString differenceFromArt(const QImage &image, const QImage &source, int factor)
-{
-    if (image.size() != source.size() * factor)
-        return QStringLiteral("size %1x%2").arg(image.width()).arg(image.height());
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < pixels.height(); ++y) {
-        for (int x = 0; x < pixels.width(); ++x) {
-            if (pixels.pixel(x, y) != source.pixel(x / factor, y / factor))
-                return QStringLiteral("pixel %1,%2").arg(x).arg(y);
-        }
-    }
-    return {};
+    return QStringLiteral(KEYFRENZY_ICON_ART_DIR "/key-frenzy-%1.xpm").arg(side);
 }
 
 // The text of the first element `name` of an XML file, and its attributes.
@@ -147,7 +135,7 @@ void TestInstall::metainfo()
     QCOMPARE(launchable.trimmed(), QStringLiteral("type=desktop-id"));
     QString release;
     elementText(path, QStringLiteral("release"), &release);
-    QCOMPARE(release.trimmed(), QStringLiteral("version=1.00 date=2026-12-18"));
+    QCOMPARE(release.trimmed(), QStringLiteral("version=" KEYFRENZY_VERSION " date=" KEYFRENZY_RELEASE_DATE));
 }
 
 void TestInstall::icons_data()
@@ -155,9 +143,8 @@ void TestInstall::icons_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("artSize");
 
-    // Each size from the finest art that it is a whole multiple of.
-    for (const auto &[size, artSize] : {std::pair{16, 16}, {32, 32}, {48, 16}, {64, 32}, {128, 32}, {256, 32}})
-        QTest::addRow("%dx%d", size, size) << size << artSize;
+    for (const product::IconSize &icon : product::iconSizes)
+        QTest::addRow("%dx%d", icon.size, icon.size) << icon.size << icon.art;
 }
 
 void TestInstall::icons()
@@ -169,7 +156,7 @@ void TestInstall::icons()
     const QImage icon(path);
     QVERIFY2(!icon.isNull(), qPrintable(path));
     QCOMPARE(icon.size(), QSize(size, size));
-    const QString difference = differenceFromArt(icon, art(artSize), size / artSize);
+    const QString difference = design::differenceFromArt(icon, QImage(artFile(artSize)), size / artSize);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -215,20 +202,22 @@ void TestInstall::windowsIcon()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString ico = dir.filePath(QStringLiteral("key-frenzy.ico"));
-    const ToolRun draw = runTool(QStringLiteral(KEYFRENZY_ICONTOOL),
-                         {QStringLiteral("ico"), ico, QStringLiteral(KEYFRENZY_ICON_ART "/key-frenzy-16.xpm"),
-                          QStringLiteral(KEYFRENZY_ICON_ART "/key-frenzy-32.xpm")});
+    QStringList arguments = {QStringLiteral("ico"), ico};
+    for (const int side : product::iconArt)
+        arguments.append(artFile(side));
+    const ToolRun draw = runTool(QStringLiteral(KEYFRENZY_ICONTOOL), arguments);
     QVERIFY2(draw.exitCode == 0, qPrintable(draw.output));
 
+    // Every art as it stands, in the order given.
     QImageReader reader(ico, "ico");
-    QCOMPARE(reader.imageCount(), 2);
-    for (int index = 0; index < 2; ++index) {
+    QCOMPARE(reader.imageCount(), int(std::size(product::iconArt)));
+    for (int index = 0; index < reader.imageCount(); ++index) {
         QVERIFY(reader.jumpToImage(index));
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
-        const int size = index == 0 ? 16 : 32; // in the order given
-        const QString difference = differenceFromArt(image, art(size), 1);
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 px: %2").arg(size).arg(difference)));
+        const int side = product::iconArt[index];
+        const QString difference = design::differenceFromArt(image, QImage(artFile(side)), 1);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 px: %2").arg(side).arg(difference)));
     }
 }
 

@@ -3,8 +3,10 @@
 // files, the manual page, the changelog and the copyright are as Debian's
 // policy asks of a game.
 
+#include "product.h"
 #include "toolrun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -36,8 +38,8 @@ QList<PackagedFile> expectedFiles()
         {QStringLiteral("./usr/share/doc/key-frenzy/copyright"), data},
         {QStringLiteral("./usr/share/doc/key-frenzy/changelog.gz"), data},
     };
-    for (int size : {16, 32, 48, 64, 128, 256})
-        files.append({QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId), data});
+    for (const product::IconSize &icon : product::iconSizes)
+        files.append({QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(icon.size).arg(appId), data});
     return files;
 }
 
@@ -146,7 +148,7 @@ void TestPackage::initTestCase()
     const ToolRun dpkg = runTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
     QCOMPARE(dpkg.exitCode, 0);
     architecture = dpkg.output.trimmed();
-    package = output.filePath(QStringLiteral("key-frenzy_1.00_%1.deb").arg(architecture));
+    package = output.filePath(QStringLiteral("key-frenzy_" KEYFRENZY_VERSION "_%1.deb").arg(architecture));
     QVERIFY2(QFile::exists(package), qPrintable(QDir(output.path()).entryList().join(u' ')));
 
     const ToolRun contents = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), package});
@@ -205,7 +207,7 @@ void TestPackage::fields_data()
         QTest::newRow(name) << QString::fromLatin1(name) << pattern;
     };
     row("Package", QStringLiteral("key-frenzy"));
-    row("Version", QStringLiteral("1\\.00"));
+    row("Version", QRegularExpression::escape(QStringLiteral(KEYFRENZY_VERSION)));
     row("Section", QStringLiteral("games"));
     row("Priority", QStringLiteral("optional"));
     row("Architecture", QRegularExpression::escape(architecture));
@@ -348,11 +350,11 @@ void TestPackage::menuEntryStartsProgram()
 void TestPackage::manualPage()
 {
     const QString page = gunzip(unpacked(QStringLiteral("usr/share/man/man6/key-frenzy.6.gz")));
-    QCOMPARE(page, readText(sourceDir + QStringLiteral("/data/key-frenzy.6")));
-    QVERIFY2(page.contains(QRegularExpression(QStringLiteral("^\\.TH KEY-FRENZY 6 \\S+ \"KEY-FRENZY %1\" \"Games\"$")
-                                                  .arg(QRegularExpression::escape(field(QStringLiteral("Version")))),
-                                              QRegularExpression::MultilineOption)),
-             qPrintable(page.left(200)));
+    QCOMPARE(page, readText(QStringLiteral(KEYFRENZY_BUILD_DIR "/data/man/key-frenzy.6")));
+    // Dated the release's day, with the package's version.
+    const QString title = QStringLiteral(".TH KEY-FRENZY 6 " KEYFRENZY_RELEASE_DATE " \"KEY-FRENZY %1\" \"Games\"\n")
+                              .arg(field(QStringLiteral("Version")));
+    QVERIFY2(page.contains(u'\n' + title), qPrintable(page.left(200)));
 
     // groff's warnings, all of them, as errors.
     QTemporaryDir dir;
@@ -397,13 +399,18 @@ void TestPackage::manualPageSections()
 void TestPackage::changelog()
 {
     // The source parses as a Debian changelog whose latest entry is this
-    // version, and the package carries it as it stands.
+    // version, released on the release's day, and the package carries it as
+    // it stands.
     const QString source = sourceDir + QStringLiteral("/data/changelog");
     const ToolRun parsed = runTool(QStringLiteral("dpkg-parsechangelog"), {QStringLiteral("-l"), source});
     QVERIFY2(parsed.exitCode == 0, qPrintable(parsed.output));
     QVERIFY2(parsed.output.contains(QStringLiteral("Source: key-frenzy\n")), qPrintable(parsed.output));
     QVERIFY2(parsed.output.contains(QStringLiteral("\nVersion: %1\n").arg(field(QStringLiteral("Version")))),
              qPrintable(parsed.output));
+    static const QRegularExpression dateField(QStringLiteral("^Date: (.+)$"), QRegularExpression::MultilineOption);
+    const QString date = dateField.match(parsed.output).captured(1);
+    QCOMPARE(QDateTime::fromString(date, Qt::RFC2822Date).date(),
+             QDate::fromString(QStringLiteral(KEYFRENZY_RELEASE_DATE), Qt::ISODate));
 
     QCOMPARE(gunzip(unpacked(QStringLiteral("usr/share/doc/key-frenzy/changelog.gz"))), readText(source));
 }

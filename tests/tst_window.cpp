@@ -7,6 +7,8 @@
 
 #include "design.h"
 #include "gamewindow.h"
+#include "pixelart.h"
+#include "product.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -107,7 +109,7 @@ void TestWindow::labelAtStart_data()
         yellow, black, heavy, 19, true);
     row("Lbljatka", design::Lbljatka, "Continue", QColor(), QColor(), Face::Default, 11, false,
         true, true, false);
-    row("Lblversion", design::Lblversion, "Version 1.00", green, black, heavy, 16, true, false);
+    row("Lblversion", design::Lblversion, "Version " KEYFRENZY_VERSION, green, black, heavy, 16, true, false);
     row("Lblwritten", design::Lblwritten, "Written in C++ with Qt", green, black, heavy, 16, true,
         false);
 
@@ -207,8 +209,10 @@ void TestWindow::windowAtStart()
     QVERIFY(form->isVisible());
     QVERIFY(form->isEnabled());
     QCOMPARE(form->geometry().center(), form->screen()->availableGeometry().center());
-    QCOMPARE(form->windowIcon().availableSizes(),
-             (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    QList<QSize> iconSizes;
+    for (const product::IconSize &icon : product::iconSizes)
+        iconSizes.append({icon.size, icon.size});
+    QCOMPARE(form->windowIcon().availableSizes(), iconSizes);
     QVERIFY(form->windowIcon().pixmap(QSize(32, 32)).toImage().hasAlphaChannel());
     QCOMPARE(form->findChildren<forms::Label *>().size(), 92);
 }
@@ -220,8 +224,8 @@ void TestWindow::iconInEverySize_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("artSize");
 
-    for (const auto &[size, artSize] : {std::pair{16, 16}, {32, 32}, {48, 16}, {64, 32}, {128, 32}, {256, 32}})
-        QTest::addRow("%dx%d", size, size) << size << artSize;
+    for (const product::IconSize &icon : product::iconSizes)
+        QTest::addRow("%dx%d", icon.size, icon.size) << icon.size << icon.art;
 }
 
 void TestWindow::iconInEverySize()
@@ -229,22 +233,12 @@ void TestWindow::iconInEverySize()
     QFETCH(int, size);
     QFETCH(int, artSize);
 
-    const QImage art =
-        QImage(QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(artSize)).convertToFormat(QImage::Format_ARGB32);
+    const QImage art(QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(artSize));
     QCOMPARE(art.size(), QSize(artSize, artSize));
-    const QImage image =
-        form->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = form->windowIcon().pixmap(QSize(size, size)).toImage();
     QCOMPARE(image.size(), QSize(size, size));
-    const int factor = size / artSize;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            if (image.pixel(x, y) != art.pixel(x / factor, y / factor))
-                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, the art's %4,%5 is %6")
-                                     .arg(x).arg(y).arg(image.pixel(x, y), 8, 16, QLatin1Char('0'))
-                                     .arg(x / factor).arg(y / factor)
-                                     .arg(art.pixel(x / factor, y / factor), 8, 16, QLatin1Char('0'))));
-        }
-    }
+    const QString difference = design::differenceFromArt(image, art, size / artSize);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestWindow::keyCatchersAtStart()

@@ -9,6 +9,8 @@
 #include "window/forms/fonts.h"
 #include "window/forms/pixelarticon.h"
 
+#include "product.h"
+
 #include <optional>
 
 namespace {
@@ -90,10 +92,11 @@ void Frmkf::createControls()
 {
     setObjectName(QStringLiteral("Frmkf"));
     setWindowTitle(QStringLiteral("KEY-FRENZY"));
-    // The sizes the install puts in the desktop's icon theme.
-    setWindowIcon(forms::pixelArtIcon({QStringLiteral(":/icons/key-frenzy-16.xpm"),
-                                       QStringLiteral(":/icons/key-frenzy-32.xpm")},
-                                      {16, 32, 48, 64, 128, 256}));
+    // The sizes the install puts in the desktop's icon theme, from the same art.
+    QList<forms::PixelArtSize> icon;
+    for (const product::IconSize &size : product::iconSizes)
+        icon.append({size.size, QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(size.art)});
+    setWindowIcon(forms::pixelArtIcon(icon));
     setClientSize(9840, 6330);
     setBackColor(colour::black);
 

@@ -1,12 +1,15 @@
 #pragma once
 
 // The game window as the player sees it at 96 dpi: every control's box in
-// pixels of the client area (15 twips to a pixel), and the design's colours.
+// pixels of the client area (15 twips to a pixel), the design's colours, and
+// the captions in their fonts.
 // The tests check the window against these, never against the program's own
 // tables.
 
+#include "product.h"
 #include "rowcharacters.h"
 
+#include <QFont>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -14,6 +17,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace design {
 
@@ -71,6 +76,45 @@ constexpr QRect Label2(int index)
 // pixels, so the two renderings match pixel for pixel.
 inline constexpr int scoreOffsetFromClock = (Lblpisteet.width() - Lblkello1.width()) / 2;
 
+// The design's faces: the heavy display face, Arial Black, with the Black
+// face of Roboto where Arial Black is not installed; and the desktop's
+// default face, for the controls that set no font of their own.
+enum class Face { Heavy, Default };
+
+struct Font {
+    Face face;
+    int pixelSize;
+    bool italic = false;
+};
+
+inline QFont qtFont(const Font &wanted)
+{
+    QFont font;
+    if (wanted.face == Face::Heavy) {
+        font.setFamilies({QStringLiteral("Arial Black"), QStringLiteral("Roboto")});
+        font.setWeight(QFont::Black);
+    } else {
+        font.setFamily(QStringLiteral("DejaVu Sans"));
+    }
+    font.setPixelSize(wanted.pixelSize);
+    font.setItalic(wanted.italic);
+    return font;
+}
+
+// A caption as the window shows it at start: laid out in its font from the
+// top edge of its box (inside the border, for a bordered label), centred or
+// from the left, and seen where no other control covers the box.
+struct Caption {
+    QString name;
+    QRect box;
+    QRect seen;
+    QString text;
+    Font font;
+    Qt::Alignment alignment; // Qt::AlignHCenter or Qt::AlignLeft
+    QRgb ink;
+    QRgb back;
+};
+
 struct Control {
     QString name;
     QRect box;
@@ -101,6 +145,52 @@ inline QList<Control> controls()
     all.append({{QStringLiteral("Lbljatka"), Lbljatka},
                 {QStringLiteral("Lblversion"), Lblversion},
                 {QStringLiteral("Lblwritten"), Lblwritten}});
+    return all;
+}
+
+// Every caption that shows at start, in the order of the design: "Continue"
+// is hidden. The keys of the rows show the desktop's button text, black.
+inline QList<Caption> captionsAtStart()
+{
+    const Font title{Face::Heavy, 64, true};
+    const Font heading{Face::Heavy, 19, true};
+    const Font target{Face::Heavy, 96};
+    const Font clock{Face::Heavy, 16};
+    const Font credit{Face::Heavy, 16, true};
+    const Font key{Face::Default, 11};
+    QList<Caption> all = {
+        {QStringLiteral("Lblots"), Lblots, Lblots, QStringLiteral("KEY-FRENZY"), title, Qt::AlignHCenter, green,
+         black},
+        {QStringLiteral("Lblchosenots"), Lblchosenots, LblchosenotsOwn,
+         QStringLiteral("Hit these letters as many time as you can in 15 seconds :"), heading, Qt::AlignHCenter,
+         yellow, black},
+        {QStringLiteral("Lblchosen"), Lblchosen, LblchosenOwn, QStringLiteral("S"), target, Qt::AlignHCenter, yellow,
+         black},
+        {QStringLiteral("Lblchosen2"), Lblchosen2, Lblchosen2Own, QStringLiteral("T"), target, Qt::AlignHCenter,
+         orange, black},
+        {QStringLiteral("Lblkello1"), Lblkello1, Lblkello1, QStringLiteral(" 0"), clock, Qt::AlignHCenter, red, black},
+        {QStringLiteral("Lblkello2"), Lblkello2, Lblkello2, QStringLiteral(" 0"), clock, Qt::AlignHCenter, red, black},
+        {QStringLiteral("Lblkaksari"), Lblkaksari, Lblkaksari, QStringLiteral(":"), clock, Qt::AlignHCenter, red,
+         black},
+        {QStringLiteral("Lblkello3"), Lblkello3, Lblkello3, QStringLiteral(" 1"), clock, Qt::AlignHCenter, red, black},
+        {QStringLiteral("Lblkello4"), Lblkello4, Lblkello4, QStringLiteral(" 5"), clock, Qt::AlignHCenter, red, black},
+        {QStringLiteral("Lblpisteet"), Lblpisteet, Lblpisteet, QStringLiteral(" 0"), clock, Qt::AlignHCenter, red,
+         black},
+        {QStringLiteral("Lblstart"), Lblstart, LblstartOwn,
+         QStringLiteral("Game starts, when you hit the yellow letter first time!"), heading, Qt::AlignHCenter,
+         yellow, black},
+    };
+    for (const auto &[row, face] : {std::pair{'1', yellow}, {'2', orange}}) {
+        for (int i = 0; i < rowLength; ++i) {
+            const QRect inside = (row == '1' ? Label1(i) : Label2(i)).adjusted(1, 1, -1, -1);
+            all.append({QStringLiteral("Label%1(%2)").arg(QLatin1Char(row)).arg(i), inside, inside,
+                        QString(QLatin1Char(rowCharacter(i))), key, Qt::AlignHCenter, black, face});
+        }
+    }
+    all.append({{QStringLiteral("Lblversion"), Lblversion, Lblversion, QStringLiteral("Version " KEYFRENZY_VERSION),
+                 credit, Qt::AlignLeft, green, black},
+                {QStringLiteral("Lblwritten"), Lblwritten, Lblwritten, QStringLiteral("Written in C++ with Qt"),
+                 credit, Qt::AlignLeft, green, black}});
     return all;
 }
 

@@ -2,7 +2,10 @@
 
 #include "design.h"
 
+#include <QFontMetricsF>
 #include <QHash>
+#include <QPainterPath>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
@@ -116,6 +119,56 @@ QString textOn(const QImage &shot, const QString &name, const QRect &area, QRgb 
     return {};
 }
 
+QString captionPlaced(const QImage &shot, const design::Caption &caption)
+{
+    // The glyphs' outlines where Qt lays the caption out: its line's ascent
+    // below the box's top edge, centred by its advance or from the left edge.
+    const QFont font = design::qtFont(caption.font);
+    const QFontMetricsF metrics(font);
+    const bool centred = caption.alignment & Qt::AlignHCenter;
+    const qreal advance = metrics.horizontalAdvance(caption.text);
+    QPainterPath outlines;
+    outlines.addText(centred ? caption.box.left() + (caption.box.width() - advance) / 2 : caption.box.left(),
+                     caption.box.top() + metrics.ascent(), font, caption.text);
+    const QRectF expected = outlines.boundingRect().intersected(QRectF(caption.seen));
+
+    // The ink on the screen: the pixels nearer the text's colour than the
+    // background, which antialiasing puts within half a pixel of the outlines.
+    QRectF ink;
+    for (int y = caption.seen.top(); y <= caption.seen.bottom(); ++y) {
+        for (int x = caption.seen.left(); x <= caption.seen.right(); ++x) {
+            if (blend(shot.pixel(x, y), caption.ink, caption.back) >= 0.5)
+                ink |= QRectF(x, y, 1, 1);
+        }
+    }
+    if (ink.isEmpty())
+        return QStringLiteral("%1 %2: no ink of \"%3\"").arg(caption.name, box(caption.seen), caption.text);
+
+    // Placed as designed, and as large as the outlines: the right face and size.
+    constexpr qreal tolerance = 1; // pixel
+    QStringList misplaced;
+    const auto compare = [&](const char *what, qreal shown, qreal wanted) {
+        if (std::abs(shown - wanted) > tolerance)
+            misplaced.append(QStringLiteral("its %1 is %2, expected %3")
+                                 .arg(QLatin1StringView(what))
+                                 .arg(shown)
+                                 .arg(wanted, 0, 'f', 1));
+    };
+    compare("top edge", ink.top(), expected.top());
+    if (centred)
+        compare("middle", ink.center().x(), expected.center().x());
+    else if (caption.alignment & Qt::AlignRight)
+        compare("right edge", ink.right(), expected.right());
+    else
+        compare("left edge", ink.left(), expected.left());
+    compare("width", ink.width(), expected.width());
+    compare("height", ink.height(), expected.height());
+    if (misplaced.isEmpty())
+        return {};
+    return QStringLiteral("%1 %2: the ink of \"%3\" is not where its font and alignment put it: %4")
+        .arg(caption.name, box(caption.box), caption.text, misplaced.join(QStringLiteral(", ")));
+}
+
 QString filled(const QImage &shot, const QString &name, const QRect &area, QRgb colour)
 {
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -128,13 +181,6 @@ QString filled(const QImage &shot, const QString &name, const QRect &area, QRgb 
         }
     }
     return {};
-}
-
-QString rowKey(const QImage &shot, const QString &name, const QRect &box, QRgb face)
-{
-    // Inside the one-pixel border, which neighbouring keys share; the full
-    // stop is a single dark pixel.
-    return textOn(shot, name, box.adjusted(1, 1, -1, -1), design::black, face, 1);
 }
 
 QString button(const QImage &shot, const QString &name, const QRect &area)

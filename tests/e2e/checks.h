@@ -5,6 +5,8 @@
 // says what differed and where: the control and the pixel, in client-area
 // coordinates.
 
+#include "design.h"
+
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -19,11 +21,14 @@ namespace check {
 QString textOn(const QImage &shot, const QString &name, const QRect &area, QRgb text, QRgb back,
                int minTextPixels = 8);
 
+// The caption's ink lies where its font and alignment put it in its box, to
+// about a pixel: its top edge, its left edge, middle or right edge, and its
+// size are those of the glyphs' outlines as Qt lays the caption out in the
+// design's font, in whatever version of the font is installed.
+QString captionPlaced(const QImage &shot, const design::Caption &caption);
+
 // Every pixel of the area is the colour: nothing shows there.
 QString filled(const QImage &shot, const QString &name, const QRect &area, QRgb colour);
-
-// A bordered character key: face colour inside the border, dark text on it.
-QString rowKey(const QImage &shot, const QString &name, const QRect &box, QRgb face);
 
 // A bordered label in the desktop's face colour (light grey) with dark text.
 QString button(const QImage &shot, const QString &name, const QRect &box);

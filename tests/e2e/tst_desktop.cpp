@@ -3,8 +3,10 @@
 // centred on the monitor that holds the mouse pointer, and on the primary
 // monitor when the pointer is on neither (an Xvfb screen split into two
 // monitors of different sizes, with no window manager, so that the client
-// area is where the program put it). Closing the window while the end
-// beeps sound ends the program at once, without the beeps still to come.
+// area is where the program put it). Under a window manager with panels it
+// opens centred on the area that the panels leave. Closing the window while
+// the end beeps sound ends the program at once, without the beeps still to
+// come.
 
 #include "design.h"
 #include "monitors.h"
@@ -29,6 +31,26 @@ constexpr QPoint onLeft(500, 400);
 constexpr QPoint onRight(1600, 500);
 constexpr QPoint onNeither(500, 900);
 
+// Where the client area is not centred on the area, to about a pixel, what
+// is wrong; else an empty text.
+QString offCentre(const QRect &window, const QRect &area, const QString &areaName)
+{
+    const QPoint expected =
+        area.topLeft() + QPoint((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
+    if (std::abs(window.x() - expected.x()) <= 1 && std::abs(window.y() - expected.y()) <= 1)
+        return {};
+    return QStringLiteral("the client area is at (%1,%2), expected about (%3,%4), centred on the %5 %6x%7+%8+%9")
+        .arg(window.x())
+        .arg(window.y())
+        .arg(expected.x())
+        .arg(expected.y())
+        .arg(areaName)
+        .arg(area.width())
+        .arg(area.height())
+        .arg(area.x())
+        .arg(area.y());
+}
+
 } // namespace
 
 class TestDesktop : public QObject
@@ -38,6 +60,7 @@ class TestDesktop : public QObject
 private Q_SLOTS:
     void opensOnThePointersMonitor_data();
     void opensOnThePointersMonitor();
+    void opensCentredOnTheWorkArea();
     void closingDuringTheEndBeeps();
 };
 
@@ -74,18 +97,26 @@ void TestDesktop::opensOnThePointersMonitor()
 
     const QRect window = session.windowGeometry();
     QCOMPARE(window.size(), clientSize);
-    const QPoint expected = expectedMonitor.center() - QPoint(clientSize.width() / 2, clientSize.height() / 2);
-    QVERIFY2(std::abs(window.x() - expected.x()) <= 1 && std::abs(window.y() - expected.y()) <= 1,
-             qPrintable(QStringLiteral("the client area is at (%1,%2), expected about (%3,%4), centred on the "
-                                       "monitor %5x%6+%7+%8")
-                            .arg(window.x())
-                            .arg(window.y())
-                            .arg(expected.x())
-                            .arg(expected.y())
-                            .arg(expectedMonitor.width())
-                            .arg(expectedMonitor.height())
-                            .arg(expectedMonitor.x())
-                            .arg(expectedMonitor.y())));
+    const QString failure = offCentre(window, expectedMonitor, QStringLiteral("monitor"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// Under a window manager with panels, the client area is centred on the
+// area the panels leave, not on the whole screen.
+void TestDesktop::opensCentredOnTheWorkArea()
+{
+    XvfbSession session;
+    QVERIFY2(session.startServer(QSize(1024, 768)), qPrintable(session.error()));
+    // A panel along the top and a dock along the left.
+    QVERIFY2(session.startWindowManager({{Qt::TopEdge, 40}, {Qt::LeftEdge, 100}}), qPrintable(session.error()));
+    const QRect workArea = session.workArea();
+    QCOMPARE(workArea, QRect(100, 40, 924, 728));
+    QVERIFY2(session.startProgram(QStringLiteral(KEYFRENZY_PROGRAM)), qPrintable(session.error()));
+
+    const QRect window = session.windowGeometry();
+    QCOMPARE(window.size(), clientSize);
+    const QString failure = offCentre(window, workArea, QStringLiteral("work area"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestDesktop::closingDuringTheEndBeeps()

@@ -6,6 +6,7 @@
 
 #include "checks.h"
 #include "design.h"
+#include "monotonicclock.h"
 #include "xvfbsession.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 
 using check::scoreShowing;
@@ -37,28 +37,18 @@ QString report(const QStringList &failures, const QString &screenshot)
     return lines.join(QLatin1Char('\n'));
 }
 
-// The time on the clock that bellwatch stamps the bells with.
-qint64 monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 // The centre of a control's box, where a player clicks it.
 QPoint centre(const QRect &box)
 {
     return box.topLeft() + QPoint(box.width() / 2, box.height() / 2);
 }
 
-// Every key of both rows shows its face and a dark character.
-QStringList rowsShown(const QImage &shot)
+// Both rows show the same characters.
+QStringList rowsAlike(const QImage &shot)
 {
     QStringList failures;
     for (int i = 0; i < design::rowLength; ++i) {
-        failures << check::rowKey(shot, QStringLiteral("Label1(%1)").arg(i), design::Label1(i), design::yellow)
-                 << check::rowKey(shot, QStringLiteral("Label2(%1)").arg(i), design::Label2(i), design::orange)
-                 << check::sameGlyph(shot, design::Label2(i).adjusted(1, 1, -1, -1), shot,
+        failures << check::sameGlyph(shot, design::Label2(i).adjusted(1, 1, -1, -1), shot,
                                      design::Label1(i).adjusted(1, 1, -1, -1),
                                      QStringLiteral("Label2(%1) should show the character of Label1(%1)").arg(i));
     }
@@ -154,30 +144,17 @@ void TestEndToEnd::startWindow()
                         .arg(screen.height());
     }
 
-    failures << check::textOn(shot, QStringLiteral("Lblots"), design::Lblots, design::green, design::black)
-             << check::textOn(shot, QStringLiteral("Lblchosenots"),
-                              design::LblchosenotsOwn, design::yellow, design::black)
-             << check::textOn(shot, QStringLiteral("Lblchosen"), design::LblchosenOwn,
-                              design::yellow, design::black, 200)
-             << check::textOn(shot, QStringLiteral("Lblchosen2"), design::Lblchosen2Own,
-                              design::orange, design::black, 200)
-             << check::filled(shot, QStringLiteral("Pic1"), design::Pic1, design::black)
-             << check::filled(shot, QStringLiteral("Pic2"), design::Pic2, design::black);
-    const QList<design::Control> clock = {{QStringLiteral("Lblkello1"), design::Lblkello1},
-                                          {QStringLiteral("Lblkello2"), design::Lblkello2},
-                                          {QStringLiteral("Lblkaksari"), design::Lblkaksari},
-                                          {QStringLiteral("Lblkello3"), design::Lblkello3},
-                                          {QStringLiteral("Lblkello4"), design::Lblkello4},
-                                          {QStringLiteral("Lblpisteet"), design::Lblpisteet}};
-    for (const design::Control &label : clock)
-        failures << check::textOn(shot, label.name, label.box, design::red, design::black, 3);
-    failures << check::textOn(shot, QStringLiteral("Lblstart"), design::LblstartOwn, design::yellow,
-                              design::black)
-             << rowsShown(shot)
+    // Every caption: text in its colours on its background and nothing else,
+    // its ink where its font and alignment put it, inside the border of a key.
+    for (const design::Caption &caption : design::captionsAtStart()) {
+        failures << check::textOn(shot, caption.name, caption.seen, caption.ink, caption.back, 1)
+                 << check::captionPlaced(shot, caption);
+    }
+    failures << check::filled(shot, QStringLiteral("Pic1"), design::Pic1, design::black)
+             << check::filled(shot, QStringLiteral("Pic2"), design::Pic2, design::black)
+             << rowsAlike(shot)
              << check::filled(shot, QStringLiteral("Lbljatka (\"Continue\" must be hidden)"), design::Lbljatka,
-                              design::black)
-             << check::textOn(shot, QStringLiteral("Lblversion"), design::Lblversion, design::green, design::black)
-             << check::textOn(shot, QStringLiteral("Lblwritten"), design::Lblwritten, design::green, design::black);
+                              design::black);
 
     // 00:15 and " 0": both minutes digits alike, the seconds digits unlike
     // them and each other, and the score the same glyphs as a " 0" digit.
@@ -412,6 +389,6 @@ void TestEndToEnd::bellwatchHearsBells()
     QCOMPARE(session->bells(1, 5000).size(), 1); // the one bell, heard here too
 }
 
-QTEST_GUILESS_MAIN(TestEndToEnd)
+QTEST_MAIN(TestEndToEnd)
 
 #include "tst_e2e.moc"

@@ -12,21 +12,14 @@
 // It runs until the display goes away or it is killed. Exit status 1 (with a
 // message on stderr) when the display or XKB is not there.
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
+#include "monotonicclock.h"
+#include "xkbbells.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <string>
 
 namespace {
-
-long long monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
 
 // The display closing is the normal end: leave quietly.
 int displayGone(Display *)
@@ -38,36 +31,22 @@ int displayGone(Display *)
 
 int main(int argc, char *argv[])
 {
-    const char *name = argc > 1 ? argv[1] : nullptr;
     int eventBase = 0;
-    int errorBase = 0;
-    int major = XkbMajorVersion;
-    int minor = XkbMinorVersion;
-    int reason = 0;
-    Display *display = XkbOpenDisplay(name, &eventBase, &errorBase, &major, &minor, &reason);
+    std::string error;
+    Display *display = xkbbells::open(argc > 1 ? argv[1] : nullptr, &eventBase, &error);
     if (!display) {
-        std::fprintf(stderr, "bellwatch: cannot open display %s with XKB (reason %d)\n",
-                     XDisplayName(name), reason);
+        std::fprintf(stderr, "bellwatch: %s\n", error.c_str());
         return 1;
     }
     XSetIOErrorHandler(displayGone);
-
-    if (!XkbSelectEvents(display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask)) {
-        std::fprintf(stderr, "bellwatch: cannot select XKB bell events\n");
-        return 1;
-    }
-    XSync(display, False);
     std::printf("ready\n");
     std::fflush(stdout);
 
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type != eventBase)
-            continue;
-        const auto *xkb = reinterpret_cast<const XkbAnyEvent *>(&event);
-        if (xkb->xkb_type == XkbBellNotify) {
-            std::printf("bell %lld\n", monotonicNanoseconds());
+        if (xkbbells::isBell(event, eventBase)) {
+            std::printf("bell %lld\n", static_cast<long long>(monotonicNanoseconds()));
             std::fflush(stdout);
         }
     }

@@ -3,17 +3,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 #include <poll.h>
 #include <sys/prctl.h>
 
 // Xlib last: its macros (None, Bool, KeyPress...) would clash with Qt's names.
-#include <X11/XKBlib.h>
+#include "xkbbells.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -51,6 +52,28 @@ QByteArray firstLine(QProcess &process, int timeoutMs)
     return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
 }
 
+// The first values, at most count, of a window's property of 32-bit items
+// of the type; none where it is not set.
+QList<long> longProperty(Display *display, Window window, Atom name, Atom type, long count)
+{
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    QList<long> values;
+    if (XGetWindowProperty(display, window, name, 0, count, False, type, &actualType, &format, &items, &after, &data)
+            == Success
+        && actualType == type && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto *items32 = reinterpret_cast<const long *>(data);
+        values = QList<long>(items32, items32 + items);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
 } // namespace
 
 XvfbSession::XvfbSession()
@@ -61,6 +84,7 @@ XvfbSession::XvfbSession()
 XvfbSession::~XvfbSession()
 {
     stop(m_program);
+    stop(m_windowManager);
     stop(m_bus);
     if (m_connection)
         XCloseDisplay(m_connection);
@@ -93,6 +117,134 @@ bool XvfbSession::startServer(QSize screenSize)
     return listen();
 }
 
+bool XvfbSession::startWindowManager(const QList<Panel> &panels)
+{
+    const QString openbox = toolPath(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        return false;
+    // An empty configuration: Openbox's own defaults, whatever the system's
+    // configuration says.
+    const QString configuration = m_runtimeDir.filePath(QStringLiteral("openbox.xml"));
+    QFile file(configuration);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write("<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n") < 0)
+        return fail(QStringLiteral("cannot write %1").arg(configuration));
+    file.close();
+
+    // The panels, and a window that shows when Openbox has started, are on
+    // the screen before it starts: it takes the windows it finds once it is
+    // ready. (A window mapped while it starts can wait unseen in its queue.)
+    QList<QRect> strips;
+    for (const Panel &panel : panels)
+        strips.append(createPanel(panel));
+    const Window probe = XCreateSimpleWindow(m_connection, DefaultRootWindow(m_connection), 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(m_connection, probe);
+    XSync(m_connection, False);
+
+    const QString log = m_runtimeDir.filePath(QStringLiteral("openbox.log"));
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManager.setStandardOutputFile(log);
+    if (!startProcess(m_windowManager,
+                      {openbox, QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), configuration},
+                      m_environment))
+        return false;
+    // A window manager gives each window that it manages a WM_STATE.
+    const Atom state = XInternAtom(m_connection, "WM_STATE", False);
+    const bool ready = waitUntil([&] { return !longProperty(m_connection, probe, state, state, 2).isEmpty(); }, 10000);
+    XDestroyWindow(m_connection, probe);
+    XFlush(m_connection);
+    if (!ready)
+        return fail(QStringLiteral("Openbox did not manage %1 within 10 s; it said: %2").arg(m_display, fileText(log)));
+
+    const auto leftOut = [&] {
+        const QRect area = workArea();
+        return std::none_of(strips.cbegin(), strips.cend(), [&](const QRect &strip) { return area.intersects(strip); });
+    };
+    if (!waitUntil(leftOut, 10000)) {
+        const QRect area = workArea();
+        return fail(QStringLiteral("Openbox's work area %1x%2+%3+%4 still holds a panel after 10 s")
+                        .arg(area.width())
+                        .arg(area.height())
+                        .arg(area.x())
+                        .arg(area.y()));
+    }
+    return true;
+}
+
+QRect XvfbSession::createPanel(const Panel &panel)
+{
+    // The strut as _NET_WM_STRUT_PARTIAL gives it: the thickness reserved at
+    // the left, right, top and bottom edge, then the range of each along its
+    // edge, first and last pixel.
+    QRect strip;
+    long strut[12] = {};
+    const int width = m_screen.width();
+    const int height = m_screen.height();
+    const int thickness = panel.thickness;
+    switch (panel.edge) {
+    case Qt::LeftEdge:
+        strip = QRect(0, 0, thickness, height);
+        strut[0] = thickness;
+        strut[5] = height - 1;
+        break;
+    case Qt::RightEdge:
+        strip = QRect(width - thickness, 0, thickness, height);
+        strut[1] = thickness;
+        strut[7] = height - 1;
+        break;
+    case Qt::TopEdge:
+        strip = QRect(0, 0, width, thickness);
+        strut[2] = thickness;
+        strut[9] = width - 1;
+        break;
+    case Qt::BottomEdge:
+        strip = QRect(0, height - thickness, width, thickness);
+        strut[3] = thickness;
+        strut[11] = width - 1;
+        break;
+    }
+
+    const Window window = XCreateSimpleWindow(m_connection, DefaultRootWindow(m_connection), strip.x(), strip.y(),
+                                              unsigned(strip.width()), unsigned(strip.height()), 0, 0, 0x404040);
+    XSizeHints place{};
+    place.flags = USPosition | USSize;
+    place.x = strip.x();
+    place.y = strip.y();
+    place.width = strip.width();
+    place.height = strip.height();
+    XSetWMNormalHints(m_connection, window, &place);
+    const Atom dock = XInternAtom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(m_connection, window, XInternAtom(m_connection, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
+    XChangeProperty(m_connection, window, XInternAtom(m_connection, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char *>(strut), 12);
+    XChangeProperty(m_connection, window, XInternAtom(m_connection, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(strut), 4);
+    XMapWindow(m_connection, window);
+    return strip;
+}
+
+QRect XvfbSession::workArea()
+{
+    // The first desktop's x, y, width and height, as Qt reads it.
+    const QList<long> area = longProperty(m_connection, DefaultRootWindow(m_connection),
+                                          XInternAtom(m_connection, "_NET_WORKAREA", False), XA_CARDINAL, 4);
+    if (area.size() < 4)
+        return QRect(QPoint(0, 0), m_screen);
+    return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+bool XvfbSession::waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 bool XvfbSession::startSessionBus()
 {
     const QString dbusDaemon = toolPath(QStringLiteral("dbus-daemon"));
@@ -123,17 +275,10 @@ bool XvfbSession::listen()
     // Xlib's default handler would end the test process.
     XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
 
-    int major = XkbMajorVersion;
-    int minor = XkbMinorVersion;
-    int errorBase = 0;
-    int reason = 0;
-    m_connection = XkbOpenDisplay(m_display.toLocal8Bit().constData(), &m_xkbEventBase, &errorBase, &major,
-                                  &minor, &reason);
+    std::string error;
+    m_connection = xkbbells::open(m_display.toLocal8Bit().constData(), &m_xkbEventBase, &error);
     if (!m_connection)
-        return fail(QStringLiteral("cannot open %1 with XKB (reason %2)").arg(m_display).arg(reason));
-    // Bell notify events come for every bell rung by any client.
-    if (!XkbSelectEvents(m_connection, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask))
-        return fail(QStringLiteral("cannot listen for bells on %1").arg(m_display));
+        return fail(QString::fromStdString(error));
 
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
@@ -168,16 +313,17 @@ bool XvfbSession::startProgram(const QString &program, const Launch &launch)
     }
     m_windowId = QString::fromLatin1(output.split('\n').constFirst().trimmed());
 
-    if (!run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_windowId},
-             &output))
-        return false;
-    QHash<QByteArray, int> values;
-    for (const QByteArray &line : output.split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals > 0)
-            values.insert(line.left(equals), line.mid(equals + 1).toInt());
-    }
-    m_window = QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+    // The client area's corner on the screen, also inside a window manager's
+    // frame (xdotool's getwindowgeometry adds the client's place in the frame).
+    const Window window = m_windowId.toULong();
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(m_connection, window, &attributes)
+        || !XTranslateCoordinates(m_connection, window, DefaultRootWindow(m_connection), 0, 0, &x, &y, &child))
+        return fail(QStringLiteral("cannot read the geometry of the window %1").arg(m_windowId));
+    m_window = QRect(x, y, attributes.width, attributes.height);
 
     return run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId});
 }
@@ -240,11 +386,9 @@ QList<qint64> XvfbSession::bells(int atLeast, int timeoutMs)
         while (XPending(m_connection)) {
             XEvent event;
             XNextEvent(m_connection, &event);
-            if (event.type != m_xkbEventBase)
-                continue;
-            const auto *xkb = reinterpret_cast<const XkbEvent *>(&event);
-            if (xkb->any.xkb_type == XkbBellNotify)
-                m_bells.append(qint64(quint32(xkb->bell.time - m_startTime)));
+            unsigned long time = 0;
+            if (xkbbells::isBell(event, m_xkbEventBase, &time))
+                m_bells.append(qint64(quint32(time - m_startTime)));
         }
         if (m_bells.size() >= atLeast || deadline.hasExpired())
             return m_bells;

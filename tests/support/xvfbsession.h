@@ -19,6 +19,7 @@ struct _XDisplay;
 // The built program on an X server of its own (Xvfb), driven from outside as
 // a person drives it: real keys and pointer clicks through XTest (xdotool),
 // the window closed the way a window manager closes it (WM_DELETE_WINDOW).
+// There is no window manager unless startWindowManager() starts one.
 // The screen is read, and the bells are heard as XKB bell events, on a
 // connection of the test's own. Everything started here ends with the
 // session, also when a check fails halfway, and with the test process if
@@ -50,6 +51,23 @@ public:
     // whatever else runs, and listens for bells on it; its one screen has
     // the size given.
     bool startServer(QSize screenSize = QSize(1024, 768));
+
+    // A desktop's panel: a dock window of the thickness along the edge of the
+    // screen, which reserves its strip (a strut) so that the window manager
+    // keeps other windows off it.
+    struct Panel {
+        Qt::Edge edge;
+        int thickness;
+    };
+
+    // Starts a window manager, Openbox with its built-in settings, as a
+    // desktop has one, and the panels beside it. Waits until it manages the
+    // screen: it has taken the panels and left their strips out of the work
+    // area, and it frames the windows mapped after it.
+    bool startWindowManager(const QList<Panel> &panels = {});
+    // The area of the screen that the window manager gives the windows
+    // (_NET_WORKAREA), or the whole screen where none is set.
+    QRect workArea();
 
     // Starts a D-Bus session bus of the session's own, as a desktop has one.
     // The program and the tools started after it are given its address.
@@ -101,6 +119,8 @@ public:
 
 private:
     bool listen();
+    QRect createPanel(const Panel &panel); // its strip
+    bool waitUntil(const std::function<bool()> &done, int timeoutMs);
     unsigned long serverClock(); // the server's time in ms, wrapping at 2^32
     QImage grab(const QRect &area);
     bool startProcess(QProcess &process, const QStringList &command, const QProcessEnvironment &environment);
@@ -111,6 +131,7 @@ private:
     bool fail(const QString &message);
 
     QProcess m_server;
+    QProcess m_windowManager;
     QProcess m_bus;
     QProcess m_program;
     QTemporaryDir m_runtimeDir;

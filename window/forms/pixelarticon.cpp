@@ -1,6 +1,7 @@
 #include "pixelarticon.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
@@ -95,33 +96,34 @@ private:
     QList<Entry> m_entries;
 };
 
+// The square art of the file, or a null image.
+QImage readArt(const QString &file)
+{
+    // Read in the format its name says: QImage(file) would load every
+    // image format plugin to ask each whether it reads the file.
+    QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull() || image.width() != image.height())
+        return {};
+    // Premultiplied, as pixmaps keep it: no conversion on the way in.
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace
 
-QIcon pixelArtIcon(const QList<QString> &artFiles, const QList<int> &sizes)
+QIcon pixelArtIcon(const QList<PixelArtSize> &sizes)
 {
-    QList<QImage> art;
-    for (const QString &file : artFiles) {
-        // Read in the format its name says: QImage(file) would load every
-        // image format plugin to ask each whether it reads the file.
-        QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        // Premultiplied, as pixmaps keep it: no conversion on the way in.
-        if (!image.isNull() && image.width() == image.height())
-            art.append(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    }
-    QList<int> ascending = sizes;
-    std::sort(ascending.begin(), ascending.end());
+    QHash<QString, QImage> art; // each file read once
     QList<PixelArtIconEngine::Entry> entries;
-    for (const int size : std::as_const(ascending)) {
-        const QImage *finest = nullptr;
-        for (const QImage &image : std::as_const(art)) {
-            if (size % image.width() == 0 && (!finest || image.width() > finest->width()))
-                finest = &image;
-        }
-        if (finest)
-            entries.append({size, *finest});
+    for (const PixelArtSize &icon : sizes) {
+        auto image = art.find(icon.artFile);
+        if (image == art.end())
+            image = art.insert(icon.artFile, readArt(icon.artFile));
+        if (!image->isNull() && icon.size % image->width() == 0)
+            entries.append({icon.size, *image});
     }
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.size < b.size; });
     // QIcon owns its engine.
     return QIcon(new PixelArtIconEngine(std::move(entries)));
 }
