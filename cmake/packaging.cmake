@@ -46,6 +46,7 @@ set(CPACK_COMPONENTS_ALL common debian)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KEYFRENZY_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The heavy display face and the default user-interface face; Qt's Wayland
 # plugin for a session without XWayland, or when the user picks Wayland.

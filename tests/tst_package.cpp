@@ -210,6 +210,7 @@ void TestPackage::fields_data()
     row("Priority", QStringLiteral("optional"));
     row("Architecture", QRegularExpression::escape(architecture));
     row("Maintainer", QRegularExpression::escape(QStringLiteral(KEYFRENZY_MAINTAINER)));
+    row("Homepage", QRegularExpression::escape(QStringLiteral(KEYFRENZY_HOMEPAGE)));
     // From the program's own libraries, as dpkg-shlibdeps finds them.
     row("Depends", QStringLiteral(".*\\blibqt6widgets6 \\(>= 6\\.[^)]*\\).*"));
     row("Recommends", QStringLiteral("fonts-roboto-unhinted, fonts-dejavu-core, qt6-wayland"));
