@@ -32,12 +32,20 @@ void Announcer::announce(const QString &message)
     if (!QAccessible::isActive())
         return;
     m_announcement->m_message = message;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt's own announcement: the screen reader says the message and nothing
+    // else. A notification that appears is said with the word
+    // "notification" before it by newer screen readers, in a status bar too.
+    QAccessibleAnnouncementEvent announced(m_announcement, message);
+    QAccessible::updateAccessibility(&announced);
+#else
     // A screen reader may keep the name it read last: the name change has
     // it read the name again, and "shown" has it say the notification.
     QAccessibleEvent renamed(m_announcement, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent shown(m_announcement, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#endif
 }
 
 Announcement::Announcement(Announcer *announcer)
