@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString appId = QStringLiteral(KEYFRENZY_APP_ID);
@@ -139,6 +141,9 @@ void TestPackage::initTestCase()
 {
     QVERIFY(output.isValid());
     QVERIFY(root.isValid());
+    // As a user makes it on Debian 13, whose sessions give users the umask
+    // 002, and on Debian 12 too: the package's folders must not follow it.
+    umask(002);
     const ToolRun cpack = runTool(QStringLiteral(KEYFRENZY_CPACK),
                           {QStringLiteral("--config"), QStringLiteral(KEYFRENZY_BUILD_DIR "/CPackConfig.cmake"),
                            QStringLiteral("-B"), output.path()});
