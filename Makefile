@@ -51,7 +51,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
 
 # LeakSanitizer may leave out only allocations of Qt or fontconfig, each
-# explained in tests/lsan.supp (none is needed today); UBSan stops at its
+# explained in tests/lsan.supp (one, for Qt 6.5 and later); UBSan stops at its
 # first finding.
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYFRENZY_SANITIZE=ON $(CMAKE_OPTIONS) >/dev/null

@@ -21,19 +21,37 @@
 
 namespace {
 
+// How the announcer tells a screen reader of a message: Qt 6.8 has
+// announcements; before, a notification appears.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+constexpr QAccessible::Event announcing = QAccessible::Announcement;
+#else
+constexpr QAccessible::Event announcing = QAccessible::ObjectShow;
+#endif
+
 // What a screen reader has been told: the labels whose names changed, and
-// each notification shown, by its name at the time.
+// each message, from an announcement or a notification shown (by its name
+// at the time), with the kind of event that told it.
 QList<QObject *> renamedLabels;
 QStringList announced;
+QList<QAccessible::Event> announcedBy;
 
 void recordEvent(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::NameChanged && qobject_cast<forms::Label *>(event->object()))
         renamedLabels.append(event->object());
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (!iface || iface->role() != QAccessible::Notification)
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+        announced.append(static_cast<QAccessibleAnnouncementEvent *>(event)->message());
+        announcedBy.append(event->type());
+    }
+#endif
     if (event->type() == QAccessible::ObjectShow) {
-        QAccessibleInterface *iface = event->accessibleInterface();
-        if (iface && iface->role() == QAccessible::Notification)
-            announced.append(iface->text(QAccessible::Name));
+        announced.append(iface->text(QAccessible::Name));
+        announcedBy.append(event->type());
     }
 }
 
@@ -106,6 +124,7 @@ void TestAccessibility::init()
 {
     renamedLabels.clear();
     announced.clear();
+    announcedBy.clear();
     QVERIFY(gamewindow::open(form));
     // The window has opened, and said nothing, before a test turns the
     // screen reader on.
@@ -219,6 +238,9 @@ void TestAccessibility::announcerIsAHiddenNotificationInAStatusBar()
     announcer->announce(QStringLiteral("Hello"));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Hello"));
     QCOMPARE(announced, QStringList{QStringLiteral("Hello")});
+    // Only one way: a screen reader would say an announcement and a shown
+    // notification both, the second with the word "notification".
+    QCOMPARE(announcedBy, QList<QAccessible::Event>{announcing});
 }
 
 void TestAccessibility::announcesTheTargetsWhenTheWindowOpens()

@@ -130,6 +130,9 @@ void TestInstall::metainfo()
              qPrintable(validation.output));
 
     QCOMPARE(elementText(path, QStringLiteral("id")), appId);
+    QString url;
+    QCOMPARE(elementText(path, QStringLiteral("url"), &url), QStringLiteral(KEYFRENZY_HOMEPAGE));
+    QCOMPARE(url.trimmed(), QStringLiteral("type=homepage"));
     QString launchable;
     QCOMPARE(elementText(path, QStringLiteral("launchable"), &launchable), appId + QStringLiteral(".desktop"));
     QCOMPARE(launchable.trimmed(), QStringLiteral("type=desktop-id"));

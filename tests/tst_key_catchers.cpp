@@ -337,7 +337,9 @@ void TestKeyCatchers::keyCodes_data()
     row("Latin-1 capital E acute", Qt::Key_Eacute, u(U'É'), {201}, 0, Qt::ShiftModifier);
     row("sharp s keeps its code", Qt::Key_ssharp, u(U'ß'), {223});
     row("y diaeresis: upper case outside Latin-1", Qt::Key_ydiaeresis, u(U'ÿ'), {255});
-    row("micro sign", Qt::Key_mu, u(U'µ'), {181});
+    // The key of a Latin-1 character has the character's code: Qt 6.4 names
+    // this one Key_mu, later Qt Key_micro.
+    row("micro sign", Qt::Key(U'µ'), u(U'µ'), {181});
     row("euro sign is ?", Qt::Key_unknown, u(U'€'), {63});
     row("Cyrillic letter is ?", Qt::Key_unknown, u(U'ж'), {63});
     row("emoji is one ?", Qt::Key_unknown, u(U'\U0001F600'), {63});

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString appId = QStringLiteral(KEYFRENZY_APP_ID);
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void hardening_data();
     void hardening();
     void fortified();
+    void controlFlowProtected();
     void strippedWithoutRunpath();
     void menuEntryStartsProgram();
 
@@ -140,6 +143,9 @@ void TestPackage::initTestCase()
 {
     QVERIFY(output.isValid());
     QVERIFY(root.isValid());
+    // As a user makes it on Debian 13, whose sessions give users the umask
+    // 002, and on Debian 12 too: the package's folders must not follow it.
+    umask(002);
     const ToolRun cpack = runTool(QStringLiteral(KEYFRENZY_CPACK),
                           {QStringLiteral("--config"), QStringLiteral(KEYFRENZY_BUILD_DIR "/CPackConfig.cmake"),
                            QStringLiteral("-B"), output.path()});
@@ -157,8 +163,9 @@ void TestPackage::initTestCase()
     const ToolRun unpack = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, root.path()});
     QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.output));
 
-    // The control-flow check stays off: Debian 12's own start files carry no
-    // CET marking, so no program linked here passes it (dpkg's neither).
+    // The control-flow check stays off: Debian's own start files carry no
+    // CET marking, so no program linked here passes it (dpkg's neither, on
+    // Debian 12 or 13); controlFlowProtected() looks at the code instead.
     const ToolRun check = runTool(QStringLiteral("hardening-check"),
                           {QStringLiteral("--nocfprotection"), QStringLiteral("--verbose"), program()});
     // Its status would count the fortification verdict, which fortified() judges.
@@ -212,6 +219,7 @@ void TestPackage::fields_data()
     row("Priority", QStringLiteral("optional"));
     row("Architecture", QRegularExpression::escape(architecture));
     row("Maintainer", QRegularExpression::escape(QStringLiteral(KEYFRENZY_MAINTAINER)));
+    row("Homepage", QRegularExpression::escape(QStringLiteral(KEYFRENZY_HOMEPAGE)));
     // From the program's own libraries, as dpkg-shlibdeps finds them.
     row("Depends", QStringLiteral(".*\\blibqt6widgets6 \\(>= 6\\.[^)]*\\).*"));
     row("Recommends", QStringLiteral("fonts-roboto-unhinted, fonts-dejavu-core, qt6-wayland"));
@@ -311,6 +319,23 @@ void TestPackage::fortified()
     if (!lines.output.contains(QLatin1StringView("File Name Table")))
         QSKIP("The program is built without debug information");
     QVERIFY2(lines.output.contains(QLatin1StringView("string_fortified.h")), qPrintable(verdict));
+}
+
+void TestPackage::controlFlowProtected()
+{
+#if !defined(Q_PROCESSOR_X86)
+    QSKIP("Control-flow protection marks code on x86 only");
+#endif
+    // Every function that may be reached indirectly starts on the marking
+    // instruction, main among them; the built program still has its symbols.
+    const ToolRun main = runTool(QStringLiteral("objdump"),
+                         {QStringLiteral("--disassemble=main"), QStringLiteral(KEYFRENZY_PROGRAM)});
+    QVERIFY2(main.exitCode == 0, qPrintable(main.output));
+    static const QRegularExpression firstInstruction(
+        QStringLiteral("<main>:\\n\\s*[0-9a-f]+:\\s+(?:[0-9a-f]{2} )+\\s*(\\S+)"));
+    const QRegularExpressionMatch first = firstInstruction.match(main.output);
+    QVERIFY2(first.hasMatch(), qPrintable(main.output));
+    QCOMPARE(first.captured(1), Q_PROCESSOR_WORDSIZE == 8 ? QStringLiteral("endbr64") : QStringLiteral("endbr32"));
 }
 
 void TestPackage::strippedWithoutRunpath()

@@ -3,8 +3,9 @@
 #include "rowcharacters.h"
 #include "window/frmkf.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 
 #include <limits>
@@ -252,9 +253,14 @@ QStringList Driver::apply(const Event &e)
         m_form->showNormal();
         break;
     case Event::Reactivate:
-        QApplication::setActiveWindow(nullptr);
+        if (!m_otherWindow) {
+            m_otherWindow = std::make_unique<QWidget>();
+            m_otherWindow->setGeometry(0, 0, 16, 16);
+            m_otherWindow->show();
+        }
+        m_otherWindow->activateWindow();
         QCoreApplication::processEvents();
-        QApplication::setActiveWindow(m_form.get());
+        m_form->activateWindow();
         break;
     }
     QCoreApplication::processEvents();

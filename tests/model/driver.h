@@ -11,6 +11,7 @@
 #include <memory>
 
 class Frmkf;
+class QWidget;
 
 namespace model {
 
@@ -47,6 +48,7 @@ private:
     bool insideWindow(QPoint pos) const;
 
     std::unique_ptr<Frmkf> m_form;
+    std::unique_ptr<QWidget> m_otherWindow; // takes the activation from the form
     std::unique_ptr<Layout> m_layout;
     Game m_game;
     int m_beeps = 0;

@@ -30,10 +30,18 @@ void Announcer::announce(const QString &message)
     if (!accessibilityActive())
         return;
     m_announcement->m_message = message;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt's own announcement: the screen reader says the message and nothing
+    // else. A notification that appears is said with the word
+    // "notification" before it by newer screen readers, in a status bar too.
+    QAccessibleAnnouncementEvent announced(m_announcement, message);
+    sendAccessibleEvent(&announced);
+#else
     // A screen reader may keep the name it read last: the name change has
     // it read the name again, and "shown" has it say the notification.
     sendAccessibleEvent(m_announcement, QAccessible::NameChanged);
     sendAccessibleEvent(m_announcement, QAccessible::ObjectShow);
+#endif
 }
 
 Announcement::Announcement(Announcer *announcer)

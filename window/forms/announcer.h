@@ -9,13 +9,15 @@ class Announcement;
 
 // Says short messages through a screen reader, wherever the keyboard input
 // is: a status bar of the window with one notification in it, both hidden
-// for good. Each message becomes the notification's name, and the screen
-// reader hears that the notification has appeared. One in a status bar is
-// read without the word "notification" before it, so that the message
-// itself comes first: a key struck cuts the speech short. It never shows,
-// so it never paints or takes a click, and it sends nothing while no screen
-// reader listens. A screen reader finds it so in a Form, which installs the
-// forms controls' accessibility (installAccessibility()).
+// for good. Each message becomes the notification's name. With Qt 6.8 or
+// later the notification sends it as an announcement, which the screen
+// reader says as it stands; with older Qt, which has no announcements, the
+// screen reader hears that the notification has appeared, and one in a
+// status bar is read without the word "notification" before it. Either way
+// the message itself comes first: a key struck cuts the speech short. It
+// never shows, so it never paints or takes a click, and it sends nothing
+// while no screen reader listens. A screen reader finds it so in a Form,
+// which installs the forms controls' accessibility (installAccessibility()).
 class Announcer : public QWidget
 {
     Q_OBJECT
