@@ -1,8 +1,9 @@
 // What a screen reader finds in the window and what it is told: labels read
 // as their captions, also after play has changed them; the invisible key
-// catchers are named after the targets they wait for; and the announcements
-// a player who cannot see the window hears: the targets and how to start,
-// each click on a row, the time left at 10 and 5 seconds, and the score.
+// catchers are named after the targets they wait for; each control shown or
+// hidden is reported; and the announcements a player who cannot see the
+// window hears: the targets and how to start, each click on a row, the time
+// left at 10 and 5 seconds, and the score.
 
 #include "window/announcements.h"
 #include "window/forms/announcer.h"
@@ -12,7 +13,13 @@
 #include "rowcharacters.h"
 
 #include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <private/qguiapplication_p.h>
@@ -21,15 +28,23 @@
 
 namespace {
 
-// What a screen reader has been told: the labels whose names changed, and
-// each notification shown, by its name at the time.
+// What a screen reader has been told: the labels whose names changed, each
+// notification shown, by its name at the time, and the controls it heard
+// were shown or hidden, with whether they were visible then.
 QList<QObject *> renamedLabels;
 QStringList announced;
+QList<QObject *> reportedShown;
+QList<QObject *> reportedHidden;
 
 void recordEvent(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::NameChanged && qobject_cast<forms::Label *>(event->object()))
         renamedLabels.append(event->object());
+    if (event->type() == QAccessible::StateChanged
+        && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().invisible) {
+        const bool invisible = event->accessibleInterface()->state().invisible;
+        (invisible ? reportedHidden : reportedShown).append(event->object());
+    }
     if (event->type() == QAccessible::ObjectShow) {
         QAccessibleInterface *iface = event->accessibleInterface();
         if (iface && iface->role() == QAccessible::Notification)
@@ -67,9 +82,112 @@ void click(const Frmkf &form, Row row, char character)
     QTest::mouseClick(rowKey(form, row, character), Qt::LeftButton);
 }
 
+// The 78 keys of both rows, yellow first.
+QList<QObject *> rowKeys(const Frmkf &form)
+{
+    QList<QObject *> keys;
+    for (const forms::LabelArray *row : {form.Label1, form.Label2}) {
+        for (forms::Label *key : *row)
+            keys.append(key);
+    }
+    return keys;
+}
+
+// Controls that are shown and hidden in play, as a test names them.
+enum Control { RowKeys = 1, StartHint = 2, ContinueLabel = 4 };
+Q_DECLARE_FLAGS(Controls, Control)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Controls)
+
+QList<QObject *> sorted(QList<QObject *> objects)
+{
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+QList<QObject *> controls(const Frmkf &form, Controls which)
+{
+    QList<QObject *> objects;
+    if (which & RowKeys)
+        objects << rowKeys(form);
+    if (which & StartHint)
+        objects << form.Lblstart;
+    if (which & ContinueLabel)
+        objects << form.Lbljatka;
+    return sorted(objects);
+}
+
+// Where a game stands before the step that a test takes.
+enum class Step { FirstYellowHit, LaterYellowHit, End, Continue };
+
+void playUpTo(Frmkf &form, Step step)
+{
+    if (step == Step::FirstYellowHit)
+        return;
+    gamewindow::strike(form, 's');
+    if (step == Step::LaterYellowHit) {
+        gamewindow::strike(form, 't');
+        return;
+    }
+    gamewindow::tick(form, step == Step::End ? 14 : 15);
+}
+
+void take(Frmkf &form, Step step)
+{
+    if (step == Step::End)
+        gamewindow::tick(form);
+    else if (step == Step::Continue)
+        QTest::mouseClick(form.Lbljatka, Qt::LeftButton);
+    else
+        gamewindow::strike(form, 's');
+}
+
+// A D-Bus daemon of a test's own, for the connection by which Qt's bridge
+// reaches the accessibility bus and for a listener on the other end.
+class PrivateBus
+{
+public:
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("a11y"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("listener"));
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+
+    bool start()
+    {
+        m_daemon.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--address=unix:dir=") + m_dir.path(), QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(10000))
+            return false;
+        const QString address = QString::fromLocal8Bit(m_daemon.readLine().trimmed());
+        return QDBusConnection::connectToBus(address, QStringLiteral("a11y")).isConnected()
+            && QDBusConnection::connectToBus(address, QStringLiteral("listener")).isConnected();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+};
+
+// Keeps the AT-SPI state changes that reach the listener.
+class StateChanges : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QDBusMessage> messages;
+
+public Q_SLOTS:
+    void received(const QDBusMessage &message) { messages.append(message); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Row)
+Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Controls)
 
 class TestAccessibility : public QObject
 {
@@ -83,6 +201,10 @@ private Q_SLOTS:
     void namesAtStart_data();
     void namesAtStart();
     void namesFollowPlay();
+
+    void reportsEachControlShownOrHidden_data();
+    void reportsEachControlShownOrHidden();
+    void tellsAtSpiTheVisibleState();
 
     void announcerIsAHiddenNotificationInAStatusBar();
     void announcesTheTargetsWhenTheWindowOpens();
@@ -101,6 +223,8 @@ void TestAccessibility::init()
 {
     renamedLabels.clear();
     announced.clear();
+    reportedShown.clear();
+    reportedHidden.clear();
     QVERIFY(gamewindow::open(form));
     // The window has opened, and said nothing, before a test turns the
     // screen reader on.
@@ -186,6 +310,75 @@ void TestAccessibility::namesFollowPlay()
     QCOMPARE(nameOf(form->Lblkello4), QStringLiteral(" 4"));
     QCOMPARE(nameOf(form->Lblkello3), QStringLiteral(" 1"));
     QVERIFY(renamedLabels.contains(form->Lblkello4));
+}
+
+// A screen reader that keeps the states it has read hears of every control
+// shown or hidden, and once only: a hidden row hidden again is no news.
+void TestAccessibility::reportsEachControlShownOrHidden_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<Controls>("shown");
+    QTest::addColumn<Controls>("hidden");
+
+    QTest::newRow("first yellow hit") << Step::FirstYellowHit << Controls{} << (RowKeys | StartHint);
+    QTest::newRow("later yellow hit") << Step::LaterYellowHit << Controls{} << Controls{};
+    QTest::newRow("end") << Step::End << Controls(ContinueLabel) << Controls{};
+    QTest::newRow("continue") << Step::Continue << (RowKeys | StartHint) << Controls(ContinueLabel);
+}
+
+void TestAccessibility::reportsEachControlShownOrHidden()
+{
+    QFETCH(Step, step);
+    QFETCH(Controls, shown);
+    QFETCH(Controls, hidden);
+
+    setScreenReader(true);
+    playUpTo(*form, step);
+    reportedShown.clear();
+    reportedHidden.clear();
+    take(*form, step);
+    QCOMPARE(sorted(reportedShown), controls(*form, shown));
+    QCOMPARE(sorted(reportedHidden), controls(*form, hidden));
+}
+
+// Qt's AT-SPI bridge sends only "showing" for a control shown or hidden: the
+// state "visible" goes out on the bridge's own connection, as an AT-SPI
+// event of the control's object.
+void TestAccessibility::tellsAtSpiTheVisibleState()
+{
+    PrivateBus bus;
+    QVERIFY(bus.start());
+    StateChanges changes;
+    QDBusConnection listener(QStringLiteral("listener"));
+    QVERIFY(listener.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                             QStringLiteral("StateChanged"), &changes, SLOT(received(QDBusMessage))));
+
+    setScreenReader(true);
+    gamewindow::strike(*form, 's');
+    gamewindow::tick(*form, 15);
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+
+    const auto path = [](QObject *control) {
+        return QStringLiteral("/org/a11y/atspi/accessible/%1")
+            .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(control)));
+    };
+    // Hidden at the first hit, shown at the end and hidden by "Continue";
+    // the first key of the yellow row hidden, then shown.
+    const QList<QPair<QString, int>> wanted = {{path(form->Lbljatka), 1}, {path(form->Lbljatka), 0},
+                                               {path(rowKey(*form, Row::Yellow, '0')), 0},
+                                               {path(rowKey(*form, Row::Yellow, '0')), 1}};
+    QTRY_COMPARE(changes.messages.size(), 2 * (78 + 1) + 2);
+    const QString sender = QDBusConnection(QStringLiteral("a11y")).baseService();
+    QList<QPair<QString, int>> heard;
+    for (const QDBusMessage &message : std::as_const(changes.messages)) {
+        QCOMPARE(message.signature(), QStringLiteral("siiv(so)"));
+        QCOMPARE(message.service(), sender);
+        QCOMPARE(message.arguments().at(0).toString(), QStringLiteral("visible"));
+        const QPair<QString, int> change{message.path(), message.arguments().at(1).toInt()};
+        if (wanted.contains(change))
+            heard.append(change);
+    }
+    QCOMPARE(heard, (QList<QPair<QString, int>>{wanted[2], wanted[0], wanted[1], wanted[3]}));
 }
 
 // What a screen reader speaks whatever holds the focus: a notification, in a

@@ -1,6 +1,7 @@
 #include "label.h"
 
 #include "accessibility.h"
+#include "visibilitystate.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -78,6 +79,22 @@ void Label::paintEvent(QPaintEvent *)
     painter.setClipRect(box);
     painter.setPen(foreColor());
     painter.drawText(box, int(m_alignment | Qt::AlignTop | Qt::TextSingleLine), m_caption);
+}
+
+// Not when the desktop minimises or restores the window (spontaneous): the
+// control itself stays as it was.
+void Label::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        visibilityChanged(this);
+    QWidget::showEvent(event);
+}
+
+void Label::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        visibilityChanged(this);
+    QWidget::hideEvent(event);
 }
 
 void Label::mousePressEvent(QMouseEvent *event)

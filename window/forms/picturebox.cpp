@@ -1,6 +1,7 @@
 #include "picturebox.h"
 
 #include "text.h"
+#include "visibilitystate.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -70,6 +71,22 @@ void PictureBox::changeEvent(QEvent *event)
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), m_backColor);
+}
+
+// Not when the desktop minimises or restores the window (spontaneous): the
+// control itself stays as it was.
+void PictureBox::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        visibilityChanged(this);
+    QWidget::showEvent(event);
+}
+
+void PictureBox::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        visibilityChanged(this);
+    QWidget::hideEvent(event);
 }
 
 PictureBox *inputHolder(const QWidget *window)
