@@ -1,9 +1,10 @@
 // What a screen reader finds in the window and what it is told: labels read
-// as their captions, also after play has changed them; the invisible key
-// catchers are named after the targets they wait for; each control shown or
-// hidden is reported; and the announcements a player who cannot see the
-// window hears: the targets and how to start, each click on a row, the time
-// left at 10 and 5 seconds, and the score.
+// as their captions, also after play has changed them, and the keys of the
+// rows say which target they set; the invisible key catchers are named after
+// the targets they wait for; each control shown or hidden is reported; and
+// the announcements a player who cannot see the window hears: the targets
+// and how to start, each click on a row, the time left at 10 and 5 seconds,
+// and the score.
 
 #include "window/announcements.h"
 #include "window/forms/announcer.h"
@@ -201,6 +202,8 @@ private Q_SLOTS:
     void namesAtStart_data();
     void namesAtStart();
     void namesFollowPlay();
+    void rowKeysSayWhichTargetTheySet_data();
+    void rowKeysSayWhichTargetTheySet();
 
     void reportsEachControlShownOrHidden_data();
     void reportsEachControlShownOrHidden();
@@ -238,15 +241,18 @@ void TestAccessibility::cleanup()
     form.reset();
 }
 
+// The labels that a click acts on, the keys of the rows and "Continue", are
+// buttons; the rest is static text.
 void TestAccessibility::everyLabelReadsItsCaption()
 {
     const QList<forms::Label *> labels = form->findChildren<forms::Label *>();
     QCOMPARE(labels.size(), 92);
+    const QList<QObject *> buttons = rowKeys(*form) << form->Lbljatka;
     for (forms::Label *label : labels) {
         QAccessibleInterface *iface = accessible(label);
         QVERIFY2(iface, qPrintable(label->objectName()));
         QCOMPARE(iface->object(), label);
-        QCOMPARE(iface->role(), QAccessible::StaticText);
+        QCOMPARE(iface->role(), buttons.contains(label) ? QAccessible::Button : QAccessible::StaticText);
         QCOMPARE(iface->text(QAccessible::Name), label->caption());
     }
 }
@@ -310,6 +316,36 @@ void TestAccessibility::namesFollowPlay()
     QCOMPARE(nameOf(form->Lblkello4), QStringLiteral(" 4"));
     QCOMPARE(nameOf(form->Lblkello3), QStringLiteral(" 1"));
     QVERIFY(renamedLabels.contains(form->Lblkello4));
+}
+
+// A screen reader's review of the window reads each row as a line of
+// characters, by the keys' names; what a key sets is its description.
+void TestAccessibility::rowKeysSayWhichTargetTheySet_data()
+{
+    QTest::addColumn<Row>("row");
+    QTest::addColumn<char>("character");
+    QTest::addColumn<QString>("description");
+
+    const QString yellow = QStringLiteral("Sets the yellow target");
+    const QString orange = QStringLiteral("Sets the orange target");
+    QTest::newRow("yellow 0, the first") << Row::Yellow << '0' << yellow;
+    QTest::newRow("yellow S, the target") << Row::Yellow << 'S' << yellow;
+    QTest::newRow("yellow hyphen, the last") << Row::Yellow << '-' << yellow;
+    QTest::newRow("orange 0, the first") << Row::Orange << '0' << orange;
+    QTest::newRow("orange Q") << Row::Orange << 'Q' << orange;
+    QTest::newRow("orange comma") << Row::Orange << ',' << orange;
+}
+
+void TestAccessibility::rowKeysSayWhichTargetTheySet()
+{
+    QFETCH(Row, row);
+    QFETCH(char, character);
+    QFETCH(QString, description);
+
+    QAccessibleInterface *iface = accessible(rowKey(*form, row, character));
+    QCOMPARE(iface->text(QAccessible::Name), QString(QLatin1Char(character)));
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QCOMPARE(iface->role(), QAccessible::Button);
 }
 
 // A screen reader that keeps the states it has read hears of every control

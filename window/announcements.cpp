@@ -60,6 +60,7 @@ Announcements::Announcements(Frmkf *form)
 {
     m_announcer->setObjectName(QStringLiteral("Announcer"));
     nameKeyCatchers();
+    describeRows();
 
     connect(form, &forms::Form::opened, this, &Announcements::windowOpened);
     connect(form->Label1, &forms::LabelArray::clicked, this,
@@ -131,4 +132,14 @@ void Announcements::nameKeyCatchers()
 {
     rename(m_form.Pic1, yellowTarget(m_form.Lblchosen));
     rename(m_form.Pic2, orangeTarget(m_form.Lblchosen2));
+}
+
+// Without a pixel changed: the rows read as lines of characters, and each
+// key says which target a click on it sets.
+void Announcements::describeRows()
+{
+    for (forms::Label *key : *m_form.Label1)
+        key->setAccessibleDescription(QStringLiteral("Sets the yellow target"));
+    for (forms::Label *key : *m_form.Label2)
+        key->setAccessibleDescription(QStringLiteral("Sets the orange target"));
 }

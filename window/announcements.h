@@ -15,8 +15,9 @@ class Announcer;
 // opens and after "Continue", the outcome of each click on a row, the time
 // left at 10 and at 5 seconds, and the score at the end. It names the key
 // catchers after the targets they wait for, which the screen reader reads
-// as the input passes to each. Nothing for each point: the screen reader's
-// echo of every key struck would cut it off.
+// as the input passes to each, and it describes each key of the rows by the
+// target it sets. Nothing for each point: the screen reader's echo of every
+// key struck would cut it off.
 //
 // It acts on the window's events after the handlers, so the window creates
 // it once the handlers are bound.
@@ -43,6 +44,7 @@ private:
     void sayScore();
 
     void nameKeyCatchers();
+    void describeRows();
 
     Frmkf &m_form;
     forms::Announcer *m_announcer;

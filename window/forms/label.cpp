@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "visibilitystate.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -65,6 +66,11 @@ void Label::setBorder(bool single)
 QRect Label::captionRect() const
 {
     return m_border ? rect().adjusted(1, 1, -1, -1) : rect();
+}
+
+bool Label::isClickable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Label::clicked));
 }
 
 void Label::paintEvent(QPaintEvent *)

@@ -36,6 +36,9 @@ public:
     // The box inside the border, where the caption is drawn.
     QRect captionRect() const;
 
+    // Whether a click does anything: something listens to clicked().
+    bool isClickable() const;
+
 Q_SIGNALS:
     void clicked();
 
