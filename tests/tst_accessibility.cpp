@@ -1,10 +1,10 @@
 // What a screen reader finds in the window and what it is told: labels read
 // as their captions, also after play has changed them, and the keys of the
 // rows say which target they set; the invisible key catchers are named after
-// the targets they wait for; each control shown or hidden is reported; and
-// the announcements a player who cannot see the window hears: the targets
-// and how to start, each click on a row, the time left at 10 and 5 seconds,
-// and the score.
+// the targets they wait for, and after the end after the score; each control
+// shown or hidden is reported; and the announcements a player who cannot see
+// the window hears: the targets and how to start, each click on a row, the
+// time left at 10 and 5 seconds, and the score once the player has stopped.
 
 #include "window/announcements.h"
 #include "window/forms/announcer.h"
@@ -204,6 +204,7 @@ private Q_SLOTS:
     void namesFollowPlay();
     void rowKeysSayWhichTargetTheySet_data();
     void rowKeysSayWhichTargetTheySet();
+    void keyCatchersSayHowTheGameStandsAfterTheEnd();
 
     void reportsEachControlShownOrHidden_data();
     void reportsEachControlShownOrHidden();
@@ -215,6 +216,8 @@ private Q_SLOTS:
     void announcesEachClickOnARow();
     void announcesTheTimeLeftAtTenAndFive();
     void announcesTheScoreOnceTheBeepsHaveStopped();
+    void announcesTheScoreOnceThePlayerStopsStriking_data();
+    void announcesTheScoreOnceThePlayerStopsStriking();
     void announcesTheTargetsAfterContinue();
     void announcesNothingWithoutAScreenReader();
 
@@ -346,6 +349,23 @@ void TestAccessibility::rowKeysSayWhichTargetTheySet()
     QCOMPARE(iface->text(QAccessible::Name), QString(QLatin1Char(character)));
     QCOMPARE(iface->text(QAccessible::Description), description);
     QCOMPARE(iface->role(), QAccessible::Button);
+}
+
+// After the end neither catcher takes a key, and a screen reader's "where am
+// I" reads the one that took the last: both say how the game stands, until
+// "Continue" names them after the targets again.
+void TestAccessibility::keyCatchersSayHowTheGameStandsAfterTheEnd()
+{
+    click(*form, Row::Yellow, 'A');
+    for (int hit = 0; hit < 7; ++hit)
+        gamewindow::strike(*form, hit % 2 ? 't' : 'a');
+    gamewindow::tick(*form, 15);
+    QCOMPARE(nameOf(form->Pic1), QStringLiteral("Time is up. Score 7. Continue to play again."));
+    QCOMPARE(nameOf(form->Pic2), QStringLiteral("Time is up. Score 7. Continue to play again."));
+
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    QCOMPARE(nameOf(form->Pic1), QStringLiteral("Yellow target A"));
+    QCOMPARE(nameOf(form->Pic2), QStringLiteral("Orange target T"));
 }
 
 // A screen reader that keeps the states it has read hears of every control
@@ -563,6 +583,47 @@ void TestAccessibility::announcesTheScoreOnceTheBeepsHaveStopped()
     QTRY_COMPARE(announced, QStringList{QStringLiteral("Time is up. Score 12.")});
     QVERIFY(sinceLastBeep.elapsed() >= Announcements::quietAfterBeepsMs * 9 / 10);
     QTest::qWait(Announcements::quietAfterBeepsMs);
+    QCOMPARE(announced.size(), 1);
+}
+
+// After the end no catcher takes a key; each key the player strikes puts the
+// score off again, since its echo would cut the score short, and a key after
+// the score has been said does not say it again. Keys with and without text
+// alike.
+void TestAccessibility::announcesTheScoreOnceThePlayerStopsStriking_data()
+{
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("a letter") << int(Qt::Key_S);
+    QTest::newRow("an arrow, no text") << int(Qt::Key_Left);
+}
+
+void TestAccessibility::announcesTheScoreOnceThePlayerStopsStriking()
+{
+    QFETCH(int, key);
+
+    setScreenReader(true);
+    int beeps = 0;
+    QObject context; // the connection ends with this function, before its locals
+    connect(form.get(), &forms::Form::beeped, &context, [&] { ++beeps; });
+    for (int hit = 0; hit < 9; ++hit)
+        gamewindow::strike(*form, hit % 2 ? 't' : 's');
+    gamewindow::tick(*form, 15);
+    announced.clear();
+    QTRY_COMPARE(beeps, 5);
+
+    QElapsedTimer sinceLastKey;
+    for (int struck = 0; struck < 4; ++struck) {
+        QTest::qWait(Announcements::quietAfterBeepsMs / 2);
+        QTest::keyClick(gamewindow::keyReceiver(*form), Qt::Key(key));
+        sinceLastKey.start();
+        QCOMPARE(announced, QStringList{});
+    }
+    QTRY_COMPARE(announced, QStringList{QStringLiteral("Time is up. Score 9.")});
+    QVERIFY(sinceLastKey.elapsed() >= Announcements::quietAfterBeepsMs * 9 / 10);
+
+    QTest::keyClick(gamewindow::keyReceiver(*form), Qt::Key(key));
+    QTest::qWait(2 * Announcements::quietAfterBeepsMs);
     QCOMPARE(announced.size(), 1);
 }
 
