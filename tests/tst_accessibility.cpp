@@ -1,8 +1,10 @@
 // What a screen reader finds in the window and what it is told: labels read
-// as their captions, also after play has changed them; the invisible key
-// catchers are named after the targets they wait for; and the announcements
-// a player who cannot see the window hears: the targets and how to start,
-// each click on a row, the time left at 10 and 5 seconds, and the score.
+// as their captions, also after play has changed them, and the keys of the
+// rows say which target they set; the invisible key catchers are named after
+// the targets they wait for, and after the end after the score; each control
+// shown or hidden is reported; and the announcements a player who cannot see
+// the window hears: the targets and how to start, each click on a row, the
+// time left at 10 and 5 seconds, and the score once the player has stopped.
 
 #include "window/announcements.h"
 #include "window/forms/announcer.h"
@@ -12,7 +14,13 @@
 #include "rowcharacters.h"
 
 #include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <private/qguiapplication_p.h>
@@ -29,17 +37,25 @@ constexpr QAccessible::Event announcing = QAccessible::Announcement;
 constexpr QAccessible::Event announcing = QAccessible::ObjectShow;
 #endif
 
-// What a screen reader has been told: the labels whose names changed, and
-// each message, from an announcement or a notification shown (by its name
-// at the time), with the kind of event that told it.
+// What a screen reader has been told: the labels whose names changed; each
+// message, from an announcement or a notification shown (by its name at the
+// time), with the kind of event that told it; and the controls it heard were
+// shown or hidden, with whether they were visible then.
 QList<QObject *> renamedLabels;
 QStringList announced;
 QList<QAccessible::Event> announcedBy;
+QList<QObject *> reportedShown;
+QList<QObject *> reportedHidden;
 
 void recordEvent(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::NameChanged && qobject_cast<forms::Label *>(event->object()))
         renamedLabels.append(event->object());
+    if (event->type() == QAccessible::StateChanged
+        && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().invisible) {
+        const bool invisible = event->accessibleInterface()->state().invisible;
+        (invisible ? reportedHidden : reportedShown).append(event->object());
+    }
     QAccessibleInterface *iface = event->accessibleInterface();
     if (!iface || iface->role() != QAccessible::Notification)
         return;
@@ -90,9 +106,112 @@ void click(const Frmkf &form, Row row, char character)
     QTest::mouseClick(rowKey(form, row, character), Qt::LeftButton);
 }
 
+// The 78 keys of both rows, yellow first.
+QList<QObject *> rowKeys(const Frmkf &form)
+{
+    QList<QObject *> keys;
+    for (const forms::LabelArray *row : {form.Label1, form.Label2}) {
+        for (forms::Label *key : *row)
+            keys.append(key);
+    }
+    return keys;
+}
+
+// Controls that are shown and hidden in play, as a test names them.
+enum Control { RowKeys = 1, StartHint = 2, ContinueLabel = 4 };
+Q_DECLARE_FLAGS(Controls, Control)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Controls)
+
+QList<QObject *> sorted(QList<QObject *> objects)
+{
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+QList<QObject *> controls(const Frmkf &form, Controls which)
+{
+    QList<QObject *> objects;
+    if (which & RowKeys)
+        objects << rowKeys(form);
+    if (which & StartHint)
+        objects << form.Lblstart;
+    if (which & ContinueLabel)
+        objects << form.Lbljatka;
+    return sorted(objects);
+}
+
+// Where a game stands before the step that a test takes.
+enum class Step { FirstYellowHit, LaterYellowHit, End, Continue };
+
+void playUpTo(Frmkf &form, Step step)
+{
+    if (step == Step::FirstYellowHit)
+        return;
+    gamewindow::strike(form, 's');
+    if (step == Step::LaterYellowHit) {
+        gamewindow::strike(form, 't');
+        return;
+    }
+    gamewindow::tick(form, step == Step::End ? 14 : 15);
+}
+
+void take(Frmkf &form, Step step)
+{
+    if (step == Step::End)
+        gamewindow::tick(form);
+    else if (step == Step::Continue)
+        QTest::mouseClick(form.Lbljatka, Qt::LeftButton);
+    else
+        gamewindow::strike(form, 's');
+}
+
+// A D-Bus daemon of a test's own, for the connection by which Qt's bridge
+// reaches the accessibility bus and for a listener on the other end.
+class PrivateBus
+{
+public:
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("a11y"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("listener"));
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+
+    bool start()
+    {
+        m_daemon.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--address=unix:dir=") + m_dir.path(), QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(10000))
+            return false;
+        const QString address = QString::fromLocal8Bit(m_daemon.readLine().trimmed());
+        return QDBusConnection::connectToBus(address, QStringLiteral("a11y")).isConnected()
+            && QDBusConnection::connectToBus(address, QStringLiteral("listener")).isConnected();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+};
+
+// Keeps the AT-SPI state changes that reach the listener.
+class StateChanges : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QDBusMessage> messages;
+
+public Q_SLOTS:
+    void received(const QDBusMessage &message) { messages.append(message); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Row)
+Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Controls)
 
 class TestAccessibility : public QObject
 {
@@ -106,6 +225,13 @@ private Q_SLOTS:
     void namesAtStart_data();
     void namesAtStart();
     void namesFollowPlay();
+    void rowKeysSayWhichTargetTheySet_data();
+    void rowKeysSayWhichTargetTheySet();
+    void keyCatchersSayHowTheGameStandsAfterTheEnd();
+
+    void reportsEachControlShownOrHidden_data();
+    void reportsEachControlShownOrHidden();
+    void tellsAtSpiTheVisibleState();
 
     void announcerIsAHiddenNotificationInAStatusBar();
     void announcesTheTargetsWhenTheWindowOpens();
@@ -113,6 +239,8 @@ private Q_SLOTS:
     void announcesEachClickOnARow();
     void announcesTheTimeLeftAtTenAndFive();
     void announcesTheScoreOnceTheBeepsHaveStopped();
+    void announcesTheScoreOnceThePlayerStopsStriking_data();
+    void announcesTheScoreOnceThePlayerStopsStriking();
     void announcesTheTargetsAfterContinue();
     void announcesNothingWithoutAScreenReader();
 
@@ -125,6 +253,8 @@ void TestAccessibility::init()
     renamedLabels.clear();
     announced.clear();
     announcedBy.clear();
+    reportedShown.clear();
+    reportedHidden.clear();
     QVERIFY(gamewindow::open(form));
     // The window has opened, and said nothing, before a test turns the
     // screen reader on.
@@ -138,15 +268,18 @@ void TestAccessibility::cleanup()
     form.reset();
 }
 
+// The labels that a click acts on, the keys of the rows and "Continue", are
+// buttons; the rest is static text.
 void TestAccessibility::everyLabelReadsItsCaption()
 {
     const QList<forms::Label *> labels = form->findChildren<forms::Label *>();
     QCOMPARE(labels.size(), 92);
+    const QList<QObject *> buttons = rowKeys(*form) << form->Lbljatka;
     for (forms::Label *label : labels) {
         QAccessibleInterface *iface = accessible(label);
         QVERIFY2(iface, qPrintable(label->objectName()));
         QCOMPARE(iface->object(), label);
-        QCOMPARE(iface->role(), QAccessible::StaticText);
+        QCOMPARE(iface->role(), buttons.contains(label) ? QAccessible::Button : QAccessible::StaticText);
         QCOMPARE(iface->text(QAccessible::Name), label->caption());
     }
 }
@@ -210,6 +343,122 @@ void TestAccessibility::namesFollowPlay()
     QCOMPARE(nameOf(form->Lblkello4), QStringLiteral(" 4"));
     QCOMPARE(nameOf(form->Lblkello3), QStringLiteral(" 1"));
     QVERIFY(renamedLabels.contains(form->Lblkello4));
+}
+
+// A screen reader's review of the window reads each row as a line of
+// characters, by the keys' names; what a key sets is its description.
+void TestAccessibility::rowKeysSayWhichTargetTheySet_data()
+{
+    QTest::addColumn<Row>("row");
+    QTest::addColumn<char>("character");
+    QTest::addColumn<QString>("description");
+
+    const QString yellow = QStringLiteral("Sets the yellow target");
+    const QString orange = QStringLiteral("Sets the orange target");
+    QTest::newRow("yellow 0, the first") << Row::Yellow << '0' << yellow;
+    QTest::newRow("yellow S, the target") << Row::Yellow << 'S' << yellow;
+    QTest::newRow("yellow hyphen, the last") << Row::Yellow << '-' << yellow;
+    QTest::newRow("orange 0, the first") << Row::Orange << '0' << orange;
+    QTest::newRow("orange Q") << Row::Orange << 'Q' << orange;
+    QTest::newRow("orange comma") << Row::Orange << ',' << orange;
+}
+
+void TestAccessibility::rowKeysSayWhichTargetTheySet()
+{
+    QFETCH(Row, row);
+    QFETCH(char, character);
+    QFETCH(QString, description);
+
+    QAccessibleInterface *iface = accessible(rowKey(*form, row, character));
+    QCOMPARE(iface->text(QAccessible::Name), QString(QLatin1Char(character)));
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QCOMPARE(iface->role(), QAccessible::Button);
+}
+
+// After the end neither catcher takes a key, and a screen reader's "where am
+// I" reads the one that took the last: both say how the game stands, until
+// "Continue" names them after the targets again.
+void TestAccessibility::keyCatchersSayHowTheGameStandsAfterTheEnd()
+{
+    click(*form, Row::Yellow, 'A');
+    for (int hit = 0; hit < 7; ++hit)
+        gamewindow::strike(*form, hit % 2 ? 't' : 'a');
+    gamewindow::tick(*form, 15);
+    QCOMPARE(nameOf(form->Pic1), QStringLiteral("Time is up. Score 7. Continue to play again."));
+    QCOMPARE(nameOf(form->Pic2), QStringLiteral("Time is up. Score 7. Continue to play again."));
+
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    QCOMPARE(nameOf(form->Pic1), QStringLiteral("Yellow target A"));
+    QCOMPARE(nameOf(form->Pic2), QStringLiteral("Orange target T"));
+}
+
+// A screen reader that keeps the states it has read hears of every control
+// shown or hidden, and once only: a hidden row hidden again is no news.
+void TestAccessibility::reportsEachControlShownOrHidden_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<Controls>("shown");
+    QTest::addColumn<Controls>("hidden");
+
+    QTest::newRow("first yellow hit") << Step::FirstYellowHit << Controls{} << (RowKeys | StartHint);
+    QTest::newRow("later yellow hit") << Step::LaterYellowHit << Controls{} << Controls{};
+    QTest::newRow("end") << Step::End << Controls(ContinueLabel) << Controls{};
+    QTest::newRow("continue") << Step::Continue << (RowKeys | StartHint) << Controls(ContinueLabel);
+}
+
+void TestAccessibility::reportsEachControlShownOrHidden()
+{
+    QFETCH(Step, step);
+    QFETCH(Controls, shown);
+    QFETCH(Controls, hidden);
+
+    setScreenReader(true);
+    playUpTo(*form, step);
+    reportedShown.clear();
+    reportedHidden.clear();
+    take(*form, step);
+    QCOMPARE(sorted(reportedShown), controls(*form, shown));
+    QCOMPARE(sorted(reportedHidden), controls(*form, hidden));
+}
+
+// Qt's AT-SPI bridge sends only "showing" for a control shown or hidden: the
+// state "visible" goes out on the bridge's own connection, as an AT-SPI
+// event of the control's object.
+void TestAccessibility::tellsAtSpiTheVisibleState()
+{
+    PrivateBus bus;
+    QVERIFY(bus.start());
+    StateChanges changes;
+    QDBusConnection listener(QStringLiteral("listener"));
+    QVERIFY(listener.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                             QStringLiteral("StateChanged"), &changes, SLOT(received(QDBusMessage))));
+
+    setScreenReader(true);
+    gamewindow::strike(*form, 's');
+    gamewindow::tick(*form, 15);
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+
+    const auto path = [](QObject *control) {
+        return QStringLiteral("/org/a11y/atspi/accessible/%1")
+            .arg(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(control)));
+    };
+    // Hidden at the first hit, shown at the end and hidden by "Continue";
+    // the first key of the yellow row hidden, then shown.
+    const QList<QPair<QString, int>> wanted = {{path(form->Lbljatka), 1}, {path(form->Lbljatka), 0},
+                                               {path(rowKey(*form, Row::Yellow, '0')), 0},
+                                               {path(rowKey(*form, Row::Yellow, '0')), 1}};
+    QTRY_COMPARE(changes.messages.size(), 2 * (78 + 1) + 2);
+    const QString sender = QDBusConnection(QStringLiteral("a11y")).baseService();
+    QList<QPair<QString, int>> heard;
+    for (const QDBusMessage &message : std::as_const(changes.messages)) {
+        QCOMPARE(message.signature(), QStringLiteral("siiv(so)"));
+        QCOMPARE(message.service(), sender);
+        QCOMPARE(message.arguments().at(0).toString(), QStringLiteral("visible"));
+        const QPair<QString, int> change{message.path(), message.arguments().at(1).toInt()};
+        if (wanted.contains(change))
+            heard.append(change);
+    }
+    QCOMPARE(heard, (QList<QPair<QString, int>>{wanted[2], wanted[0], wanted[1], wanted[3]}));
 }
 
 // What a screen reader speaks whatever holds the focus: a notification, in a
@@ -361,6 +610,47 @@ void TestAccessibility::announcesTheScoreOnceTheBeepsHaveStopped()
     QTRY_COMPARE(announced, QStringList{QStringLiteral("Time is up. Score 12.")});
     QVERIFY(sinceLastBeep.elapsed() >= Announcements::quietAfterBeepsMs * 9 / 10);
     QTest::qWait(Announcements::quietAfterBeepsMs);
+    QCOMPARE(announced.size(), 1);
+}
+
+// After the end no catcher takes a key; each key the player strikes puts the
+// score off again, since its echo would cut the score short, and a key after
+// the score has been said does not say it again. Keys with and without text
+// alike.
+void TestAccessibility::announcesTheScoreOnceThePlayerStopsStriking_data()
+{
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("a letter") << int(Qt::Key_S);
+    QTest::newRow("an arrow, no text") << int(Qt::Key_Left);
+}
+
+void TestAccessibility::announcesTheScoreOnceThePlayerStopsStriking()
+{
+    QFETCH(int, key);
+
+    setScreenReader(true);
+    int beeps = 0;
+    QObject context; // the connection ends with this function, before its locals
+    connect(form.get(), &forms::Form::beeped, &context, [&] { ++beeps; });
+    for (int hit = 0; hit < 9; ++hit)
+        gamewindow::strike(*form, hit % 2 ? 't' : 's');
+    gamewindow::tick(*form, 15);
+    announced.clear();
+    QTRY_COMPARE(beeps, 5);
+
+    QElapsedTimer sinceLastKey;
+    for (int struck = 0; struck < 4; ++struck) {
+        QTest::qWait(Announcements::quietAfterBeepsMs / 2);
+        QTest::keyClick(gamewindow::keyReceiver(*form), Qt::Key(key));
+        sinceLastKey.start();
+        QCOMPARE(announced, QStringList{});
+    }
+    QTRY_COMPARE(announced, QStringList{QStringLiteral("Time is up. Score 9.")});
+    QVERIFY(sinceLastKey.elapsed() >= Announcements::quietAfterBeepsMs * 9 / 10);
+
+    QTest::keyClick(gamewindow::keyReceiver(*form), Qt::Key(key));
+    QTest::qWait(2 * Announcements::quietAfterBeepsMs);
     QCOMPARE(announced.size(), 1);
 }
 

@@ -32,6 +32,11 @@ QString orangeTarget(const forms::Label *big)
     return QStringLiteral("Orange target %1").arg(spoken(big->caption()));
 }
 
+QString gameOver(const Frmkf &form)
+{
+    return QStringLiteral("Time is up. Score %1.").arg(form.Lblpisteet->caption().trimmed());
+}
+
 QString howToStart(const Frmkf &form)
 {
     const QString yellow = spoken(form.Lblchosen->caption());
@@ -60,6 +65,7 @@ Announcements::Announcements(Frmkf *form)
 {
     m_announcer->setObjectName(QStringLiteral("Announcer"));
     nameKeyCatchers();
+    describeRows();
 
     connect(form, &forms::Form::opened, this, &Announcements::windowOpened);
     connect(form->Label1, &forms::LabelArray::clicked, this,
@@ -69,10 +75,11 @@ Announcements::Announcements(Frmkf *form)
     connect(form->Lbljatka, &forms::Label::clicked, this, &Announcements::continueClicked);
     connect(form->Timer1, &forms::Timer::tick, this, &Announcements::ticked);
     connect(form, &forms::Form::beeped, this, &Announcements::beeped);
+    connect(form, &forms::Form::keyNotCaught, this, &Announcements::keyNotCaught);
 
-    m_scoreAfterBeeps.setSingleShot(true);
-    m_scoreAfterBeeps.setInterval(quietAfterBeepsMs);
-    connect(&m_scoreAfterBeeps, &QTimer::timeout, this, &Announcements::sayScore);
+    m_scoreWhenQuiet.setSingleShot(true);
+    m_scoreWhenQuiet.setInterval(quietAfterBeepsMs);
+    connect(&m_scoreWhenQuiet, &QTimer::timeout, this, &Announcements::sayScore);
 }
 
 void Announcements::windowOpened()
@@ -100,7 +107,8 @@ void Announcements::continueClicked()
 {
     if (!m_form.Lbljatka->isHidden())
         return;
-    m_scoreAfterBeeps.stop();
+    m_scoreWhenQuiet.stop();
+    nameKeyCatchers();
     m_announcer->announce(howToStart(m_form));
 }
 
@@ -115,20 +123,48 @@ void Announcements::beeped()
 {
     // Only the end of a game beeps. Each beep puts the score off again, so
     // that it is said once, after the last, however the beeps are spaced.
+    nameKeyCatchers();
     if (QAccessible::isActive())
-        m_scoreAfterBeeps.start();
+        m_scoreWhenQuiet.start();
+}
+
+void Announcements::keyNotCaught()
+{
+    // After the end no catcher takes a key: one struck while the score waits
+    // to be said puts it off again, so that the key's echo does not cut it.
+    if (m_scoreWhenQuiet.isActive())
+        m_scoreWhenQuiet.start();
 }
 
 void Announcements::sayScore()
 {
     if (m_form.Lbljatka->isHidden())
         return;
-    const QString score = m_form.Lblpisteet->caption().trimmed();
-    m_announcer->announce(QStringLiteral("Time is up. Score %1.").arg(score));
+    m_announcer->announce(gameOver(m_form));
 }
 
+// While a game is on, each catcher is named after the target it waits for.
+// After the end both take no keys until "Continue", and the one that took
+// them last is where a screen reader finds the input: both say how the game
+// stands.
 void Announcements::nameKeyCatchers()
 {
+    if (!m_form.Lbljatka->isHidden()) {
+        const QString over = gameOver(m_form) + QStringLiteral(" Continue to play again.");
+        rename(m_form.Pic1, over);
+        rename(m_form.Pic2, over);
+        return;
+    }
     rename(m_form.Pic1, yellowTarget(m_form.Lblchosen));
     rename(m_form.Pic2, orangeTarget(m_form.Lblchosen2));
+}
+
+// Without a pixel changed: the rows read as lines of characters, and each
+// key says which target a click on it sets.
+void Announcements::describeRows()
+{
+    for (forms::Label *key : *m_form.Label1)
+        key->setAccessibleDescription(QStringLiteral("Sets the yellow target"));
+    for (forms::Label *key : *m_form.Label2)
+        key->setAccessibleDescription(QStringLiteral("Sets the orange target"));
 }

@@ -15,8 +15,10 @@ class Announcer;
 // opens and after "Continue", the outcome of each click on a row, the time
 // left at 10 and at 5 seconds, and the score at the end. It names the key
 // catchers after the targets they wait for, which the screen reader reads
-// as the input passes to each. Nothing for each point: the screen reader's
-// echo of every key struck would cut it off.
+// as the input passes to each, and after the end of a game after the score
+// and "Continue", which the screen reader's "where am I" reads; and it
+// describes each key of the rows by the target it sets. Nothing for each
+// point: the screen reader's echo of every key struck would cut it off.
 //
 // It acts on the window's events after the handlers, so the window creates
 // it once the handlers are bound.
@@ -27,10 +29,11 @@ class Announcements : public QObject
 public:
     explicit Announcements(Frmkf *form);
 
-    // How long the beeps of a game's end must have been quiet before the
-    // score is said: longer than a gap between two beeps, and time for the
-    // player to stop striking, since each key struck cuts the speech off.
-    static constexpr int quietAfterBeepsMs = 500;
+    // How long the beeps of a game's end and the player's keys must have
+    // been quiet before the score is said: longer than a gap between two
+    // beeps, and than the screen reader's echo of a key, which each key
+    // struck cuts off as it would cut off the score.
+    static constexpr int quietAfterBeepsMs = 700;
 
 private:
     enum class Row { Yellow, Orange };
@@ -40,11 +43,13 @@ private:
     void continueClicked();
     void ticked();
     void beeped();
+    void keyNotCaught();
     void sayScore();
 
     void nameKeyCatchers();
+    void describeRows();
 
     Frmkf &m_form;
     forms::Announcer *m_announcer;
-    QTimer m_scoreAfterBeeps;
+    QTimer m_scoreWhenQuiet;
 };

@@ -11,13 +11,20 @@ namespace forms {
 
 namespace {
 
-// A label reads as its caption, unless someone gave it a name of its own.
+// A label reads as its caption, unless someone gave it a name of its own. One
+// that a click acts on is a button: screen readers read out the description
+// of a button, never that of static text.
 class AccessibleLabel : public QAccessibleWidget
 {
 public:
     explicit AccessibleLabel(Label *label)
         : QAccessibleWidget(label, QAccessible::StaticText)
     {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return static_cast<const Label *>(widget())->isClickable() ? QAccessible::Button : QAccessible::StaticText;
     }
 
     QString text(QAccessible::Text t) const override

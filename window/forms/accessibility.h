@@ -3,8 +3,9 @@
 namespace forms {
 
 // Makes the forms controls readable by screen readers: a Label is static
-// text named by its caption, a PictureBox a focusable client area, an
-// Announcer a status bar whose notification is named by its message.
+// text named by its caption (a button where a click acts on it), a
+// PictureBox a focusable client area, an Announcer a status bar whose
+// notification is named by its message.
 // Installing costs nothing until an assistive tool asks; calling it again
 // does nothing.
 void installAccessibility();

@@ -69,6 +69,12 @@ void Form::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    Q_EMIT keyNotCaught();
+    QWidget::keyPressEvent(event);
+}
+
 QColor Form::backColor() const
 {
     return palette().color(QPalette::Window);

@@ -46,12 +46,16 @@ Q_SIGNALS:
     void opened();
     // A beep has sounded, at the moment it sounds.
     void beeped();
+    // A key press has reached the window itself: no enabled picture box held
+    // the input, or the key carried no character for the box that did.
+    void keyNotCaught();
 
 protected:
     // The window's load event.
     virtual void load() = 0;
 
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void soundBeep();

@@ -1,7 +1,9 @@
 #include "label.h"
 
 #include "accessibleevents.h"
+#include "visibilitystate.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -67,6 +69,11 @@ QRect Label::captionRect() const
     return m_border ? rect().adjusted(1, 1, -1, -1) : rect();
 }
 
+bool Label::isClickable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Label::clicked));
+}
+
 void Label::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -79,6 +86,22 @@ void Label::paintEvent(QPaintEvent *)
     painter.setClipRect(box);
     painter.setPen(foreColor());
     painter.drawText(box, int(m_alignment | Qt::AlignTop | Qt::TextSingleLine), m_caption);
+}
+
+// Not when the desktop minimises or restores the window (spontaneous): the
+// control itself stays as it was.
+void Label::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        visibilityChanged(this);
+    QWidget::showEvent(event);
+}
+
+void Label::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        visibilityChanged(this);
+    QWidget::hideEvent(event);
 }
 
 void Label::mousePressEvent(QMouseEvent *event)

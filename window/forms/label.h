@@ -36,11 +36,16 @@ public:
     // The box inside the border, where the caption is drawn.
     QRect captionRect() const;
 
+    // Whether a click does anything: something listens to clicked().
+    bool isClickable() const;
+
 Q_SIGNALS:
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

@@ -2,6 +2,7 @@
 
 #include "accessibleevents.h"
 #include "text.h"
+#include "visibilitystate.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -80,6 +81,22 @@ void PictureBox::changeEvent(QEvent *event)
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), m_backColor);
+}
+
+// Not when the desktop minimises or restores the window (spontaneous): the
+// control itself stays as it was.
+void PictureBox::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        visibilityChanged(this);
+    QWidget::showEvent(event);
+}
+
+void PictureBox::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        visibilityChanged(this);
+    QWidget::hideEvent(event);
 }
 
 void passKeyboardInput(QWidget *window, QWidget *from)
