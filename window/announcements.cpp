@@ -1,9 +1,9 @@
 #include "window/announcements.h"
 
+#include "window/forms/accessibleevents.h"
 #include "window/forms/announcer.h"
 #include "window/frmkf.h"
 
-#include <QAccessible>
 
 namespace {
 
@@ -124,7 +124,7 @@ void Announcements::beeped()
     // Only the end of a game beeps. Each beep puts the score off again, so
     // that it is said once, after the last, however the beeps are spaced.
     nameKeyCatchers();
-    if (QAccessible::isActive())
+    if (forms::accessibilityActive())
         m_scoreWhenQuiet.start();
 }
 
