@@ -7,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     forms::preferX11Platform();
+    forms::startNoSessionBus();
     forms::reportMissingPlatform("key-frenzy");
 
     // The game takes no command-line arguments: Qt sees only the program name.

@@ -16,6 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace forms {
 
 namespace {
@@ -173,6 +178,23 @@ void preferX11Platform()
     // Qt treats an empty value as no choice, and so does this.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", x11First);
+#endif
+}
+
+void startNoSessionBus()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // libdbus, like Qt, takes an empty address for none.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // Without an address libdbus looks for the user's bus here, as a socket
+    // of the user's own, and autolaunches only where there is none.
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    struct stat userBus = {};
+    if (!runtimeDir.isEmpty() && ::stat((runtimeDir + "/bus").constData(), &userBus) == 0
+        && S_ISSOCK(userBus.st_mode) && userBus.st_uid == ::getuid())
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
 #endif
 }
 

@@ -8,6 +8,15 @@ namespace forms {
 // session, and fall back to Wayland. Call it before the QApplication exists.
 void preferX11Platform();
 
+// Where the session has no D-Bus session bus (DBUS_SESSION_BUS_ADDRESS unset
+// or empty, and no bus of the user's at $XDG_RUNTIME_DIR/bus), libdbus would
+// start one for Qt's accessibility on an X display, through dbus-launch: a
+// bus that outlives the program and is recorded in ~/.dbus. This gives libdbus
+// an address of no transport instead, so that it starts nothing and writes
+// nothing; a bus that the session has is used as before. Call it before the
+// QApplication exists.
+void startNoSessionBus();
+
 // Where there is no window to open (no display, no X server answering, a
 // platform plugin that is not installed), Qt prints its plugin diagnostics
 // and aborts. Called before the QApplication is created, this makes such a
