@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
 {
     forms::preferX11Platform();
     forms::startNoSessionBus();
-    forms::reportMissingPlatform("key-frenzy");
+    forms::reportMissingPlatform("key-frenzy", QStringLiteral("the game"));
 
     // The game takes no command-line arguments: Qt sees only the program name.
     int qtArgc = argc > 0 ? 1 : 0;

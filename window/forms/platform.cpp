@@ -13,11 +13,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -44,6 +52,7 @@ struct PlatformStart {
     QMutex lock;
     bool holding = false;
     QByteArray program;
+    QString calledAs;
     QtMessageHandler previous = nullptr;
     QList<HeldMessage> held;
 };
@@ -79,6 +88,91 @@ QSet<QString> installedPlatforms()
     return keys;
 }
 
+#if defined(Q_OS_UNIX)
+// Whether a stream socket accepts a connection within a second.
+bool accepts(const sockaddr *address, socklen_t length)
+{
+    const int socket = ::socket(address->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    bool connected = ::connect(socket, address, length) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        pollfd waiting = {socket, POLLOUT, 0};
+        int error = 0;
+        socklen_t errorLength = sizeof error;
+        connected = ::poll(&waiting, 1, 1000) == 1
+            && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 && error == 0;
+    }
+    ::close(socket);
+    return connected;
+}
+
+bool acceptsLocal(const QByteArray &path, bool abstract)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    // An abstract name starts with a zero byte; it is not a file.
+    const qsizetype offset = abstract ? 1 : 0;
+    if (offset + path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::copy(path.cbegin(), path.cend(), address.sun_path + offset);
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    return accepts(reinterpret_cast<const sockaddr *>(&address), length);
+}
+#endif
+
+enum class XServer { Listens, Silent, Unknown };
+
+// Whether an X server listens where DISPLAY points, read as Xlib reads it:
+// [protocol/][host]:number[.screen], a host of "" or "unix" for the local
+// socket, another for TCP port 6000 + number. Where the server listens and
+// Qt could not connect, the server refused the connection.
+XServer xServerOn(const QString &display)
+{
+#if defined(Q_OS_UNIX)
+    QString rest = display;
+    QString protocol;
+    if (const qsizetype slash = rest.indexOf(QLatin1Char('/')); slash > 0 && slash < rest.lastIndexOf(QLatin1Char(':'))) {
+        protocol = rest.left(slash);
+        rest = rest.mid(slash + 1);
+    }
+    const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0 || rest.startsWith(QLatin1Char('/')))
+        return XServer::Unknown;
+    QString host = rest.left(colon);
+    bool isNumber = false;
+    const int number = rest.mid(colon + 1).section(QLatin1Char('.'), 0, 0).toInt(&isNumber);
+    if (!isNumber || number < 0 || host.endsWith(QLatin1Char(':')))
+        return XServer::Unknown;
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+
+    if (protocol != QLatin1StringView("unix") && !host.isEmpty() && host != QLatin1StringView("unix")) {
+        addrinfo hints = {};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *addresses = nullptr;
+        if (::getaddrinfo(host.toLocal8Bit().constData(), QByteArray::number(6000 + number).constData(), &hints,
+                          &addresses)
+            != 0)
+            return XServer::Unknown;
+        bool listens = false;
+        for (const addrinfo *address = addresses; address && !listens; address = address->ai_next)
+            listens = accepts(address->ai_addr, address->ai_addrlen);
+        ::freeaddrinfo(addresses);
+        return listens ? XServer::Listens : XServer::Silent;
+    }
+    const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(number);
+#if defined(Q_OS_LINUX)
+    if (acceptsLocal(socket, true))
+        return XServer::Listens;
+#endif
+    return acceptsLocal(socket, false) ? XServer::Listens : XServer::Silent;
+#else
+    Q_UNUSED(display);
+    return XServer::Unknown;
+#endif
+}
+
 bool spoke(const QList<HeldMessage> &held, const char *category)
 {
     for (const HeldMessage &message : held) {
@@ -90,12 +184,12 @@ bool spoke(const QList<HeldMessage> &held, const char *category)
 
 // What is wrong and what to do, from the platforms asked for, the displays
 // set and what the platforms that started said.
-QString noWindowReason(const QList<HeldMessage> &held)
+QString noWindowReason(const QList<HeldMessage> &held, const QString &calledAs)
 {
     const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
     const QString x11Display = qEnvironmentVariable("DISPLAY");
     const QString waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
-    const QString session = QStringLiteral("start the game in a desktop session");
+    const QString session = QStringLiteral("start %1 in a desktop session").arg(calledAs);
     if (requested.toLatin1() == x11First && x11Display.isEmpty() && waylandDisplay.isEmpty())
         return QStringLiteral("no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset); ") + session;
 
@@ -121,6 +215,9 @@ QString noWindowReason(const QList<HeldMessage> &held)
             problems << QStringLiteral("the platform \"%1\" is not installed").arg(name);
             advise(wayland ? QStringLiteral("install Qt's Wayland platform (Debian: qt6-wayland)")
                            : QStringLiteral("unset QT_QPA_PLATFORM to use X11 or Wayland"));
+        } else if (x11 && spoke(held, "qt.qpa.xcb") && xServerOn(x11Display) == XServer::Listens) {
+            problems << QStringLiteral("the X server on DISPLAY=%1 refused the connection").arg(x11Display);
+            advise(QStringLiteral("check XAUTHORITY, or the X server's access control (xhost)"));
         } else if (x11 && spoke(held, "qt.qpa.xcb")) {
             problems << QStringLiteral("no X server answers on DISPLAY=%1").arg(x11Display);
             advise(QStringLiteral("check DISPLAY"));
@@ -155,7 +252,8 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
             ? QString()
             : QStringLiteral(" with QT_QPA_PLATFORM=%1").arg(requested);
         const QString line = QStringLiteral("%1: cannot open a window%2: %3\n")
-                                 .arg(QString::fromLocal8Bit(start.program), chosen, noWindowReason(start.held));
+                                 .arg(QString::fromLocal8Bit(start.program), chosen,
+                                      noWindowReason(start.held, start.calledAs));
         std::fputs(line.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
@@ -198,7 +296,7 @@ void startNoSessionBus()
 #endif
 }
 
-void reportMissingPlatform(const char *program)
+void reportMissingPlatform(const char *program, const QString &calledAs)
 {
     PlatformStart &start = platformStart();
     const QMutexLocker locked(&start.lock);
@@ -206,6 +304,7 @@ void reportMissingPlatform(const char *program)
         return;
     start.holding = true;
     start.program = program;
+    start.calledAs = calledAs;
     start.previous = qInstallMessageHandler(holdWhileStarting);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace forms {
 
 // Qt 6.4 on Wayland can neither centre a window nor beep, and the game needs
@@ -17,14 +19,16 @@ void preferX11Platform();
 // QApplication exists.
 void startNoSessionBus();
 
-// Where there is no window to open (no display, no X server answering, a
-// platform plugin that is not installed), Qt prints its plugin diagnostics
-// and aborts. Called before the QApplication is created, this makes such a
-// failure print one line on stderr instead, "program: cannot open a window:
-// what is wrong; what to do", and exit with status 1. Until
-// platformStarted(), Qt's messages are held back; then they are passed on
-// as Qt would have printed them, so a start that works prints what it did.
-void reportMissingPlatform(const char *program);
+// Where there is no window to open (no display, no X server answering or
+// one refusing the connection, a platform plugin that is not installed), Qt
+// prints its plugin diagnostics and aborts. Called before the QApplication
+// is created, this makes such a failure print one line on stderr instead,
+// "program: cannot open a window: what is wrong; what to do", and exit with
+// status 1; the advice calls the program what calledAs says ("start
+// calledAs in a desktop session"). Until platformStarted(), Qt's messages
+// are held back; then they are passed on as Qt would have printed them, so a
+// start that works prints what it did.
+void reportMissingPlatform(const char *program, const QString &calledAs);
 void platformStarted();
 
 } // namespace forms
