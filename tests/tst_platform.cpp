@@ -1,6 +1,7 @@
 // The window-system platform that the program asks Qt for: xcb, falling
-// back to Wayland, unless the user has chosen one; and the session bus that
-// it leaves alone, or replaces with none where the session has none.
+// back to Wayland, unless the user has chosen one; what Qt said while it
+// started, passed on once it has; and the session bus that the program
+// leaves alone, or replaces with none where the session has none.
 
 #include "window/forms/platform.h"
 
@@ -26,6 +27,8 @@ private Q_SLOTS:
 
     void choice_data();
     void choice();
+    void messagesAfterTheStart_data();
+    void messagesAfterTheStart();
     void sessionBus_data();
     void sessionBus();
 
@@ -90,6 +93,81 @@ void TestPlatform::choice()
 
     QVERIFY(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), expected);
+}
+
+namespace {
+
+// Messages, as "w category: text" (warning; i: info, d: debug), in the order
+// Qt logs them.
+QStringList passedOn;
+
+void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    const char kind = type == QtWarningMsg ? 'w' : type == QtInfoMsg ? 'i' : type == QtDebugMsg ? 'd' : '?';
+    passedOn << QString(QLatin1Char(kind)) + QLatin1Char(' ') + QLatin1String(context.category) + QStringLiteral(": ") + text;
+}
+
+void log(const QString &message)
+{
+    const QString category = message.section(QLatin1Char(' '), 1, 1).chopped(1);
+    const QByteArray name = category.toLatin1();
+    const QString text = message.section(QLatin1String(": "), 1);
+    const QMessageLogger logger(nullptr, 0, nullptr, name.constData());
+    if (message.startsWith(QLatin1Char('w')))
+        logger.warning("%ls", qUtf16Printable(text));
+    else if (message.startsWith(QLatin1Char('i')))
+        logger.info("%ls", qUtf16Printable(text));
+    else
+        logger.debug("%ls", qUtf16Printable(text));
+}
+
+} // namespace
+
+void TestPlatform::messagesAfterTheStart_data()
+{
+    QTest::addColumn<bool>("ownList"); // QT_QPA_PLATFORM unset, so the list is the program's
+    QTest::addColumn<QStringList>("logged");
+    QTest::addColumn<QStringList>("passed");
+
+    // What Qt logs where no X server answers and it goes on to Wayland.
+    const QString noServer = QStringLiteral("w qt.qpa.xcb: could not connect to display :99");
+    const QString givenUp =
+        QStringLiteral("i qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.");
+    const QString cursorLibrary = QStringLiteral(
+        "i qt.qpa.plugin: From 6.5.0, xcb-cursor0 or libxcb-cursor0 is needed to load the Qt xcb platform plugin.");
+    const QString fromWayland = QStringLiteral("w qt.qpa.wayland: Wayland does not support QWindow::requestActivate()");
+
+    QTest::newRow("Qt 6.4 falls back to Wayland")
+        << true << QStringList{noServer, givenUp, fromWayland} << QStringList{fromWayland};
+    QTest::newRow("Qt 6.8 falls back to Wayland")
+        << true << QStringList{noServer, cursorLibrary, givenUp} << QStringList();
+    QTest::newRow("the user's own list") << false << QStringList{noServer, givenUp, fromWayland}
+                                         << QStringList{noServer, givenUp, fromWayland};
+    const QString xcbError = QStringLiteral("w qt.qpa.xcb: QXcbConnection: XCB error: 3 (BadWindow)");
+    QTest::newRow("X11 runs") << true << QStringList{xcbError} << QStringList{xcbError};
+    // Not the platform's: the program's own, or the environment's.
+    const QString other = QStringLiteral("w default: QStandardPaths: wrong permissions on runtime directory");
+    QTest::newRow("another message while X11 is tried")
+        << true << QStringList{other, noServer, givenUp} << QStringList{other};
+}
+
+void TestPlatform::messagesAfterTheStart()
+{
+    QFETCH(bool, ownList);
+    QFETCH(QStringList, logged);
+    QFETCH(QStringList, passed);
+
+    setOrUnset("QT_QPA_PLATFORM", ownList ? std::nullopt : std::optional(QByteArray("xcb;wayland")));
+    forms::preferX11Platform();
+    passedOn.clear();
+    qInstallMessageHandler(keep);
+    const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(nullptr); });
+    forms::reportMissingPlatform("tst_platform", QStringLiteral("the test"));
+    for (const QString &message : std::as_const(logged))
+        log(message);
+    QCOMPARE(passedOn, QStringList()); // held while the platform starts
+    forms::platformStarted();
+    QCOMPARE(passedOn, passed);
 }
 
 void TestPlatform::sessionBus_data()

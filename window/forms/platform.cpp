@@ -50,6 +50,7 @@ struct HeldMessage {
 // event reader) may log meanwhile too.
 struct PlatformStart {
     QMutex lock;
+    bool ownChoice = false; // QT_QPA_PLATFORM is the program's list, not the user's
     bool holding = false;
     QByteArray program;
     QString calledAs;
@@ -241,6 +242,33 @@ QString noWindowReason(const QList<HeldMessage> &held, const QString &calledAs)
     return reason;
 }
 
+// Where a later platform of the program's own list started, what Qt said
+// while it tried the earlier ones and gave up: its note that it could not
+// load a platform closes each attempt, and what its platform code said
+// until then (categories qt.qpa.*) was about that attempt. Messages of other
+// kinds, and all that comes after, pass on.
+QList<HeldMessage> withoutGivenUpAttempts(const QList<HeldMessage> &held)
+{
+    const QStringList tried = QString::fromLatin1(x11First).split(QLatin1Char(';'));
+    const auto givenUp = [&tried](const HeldMessage &message) {
+        return message.category == "qt.qpa.plugin"
+            && std::any_of(tried.cbegin(), tried.cend(), [&message](const QString &name) {
+                   return message.text.startsWith(
+                       QStringLiteral("Could not load the Qt platform plugin \"%1\"").arg(name));
+               });
+    };
+    const auto lastGivenUp = std::find_if(held.crbegin(), held.crend(), givenUp);
+    if (lastGivenUp == held.crend())
+        return held;
+    const qsizetype end = held.crend() - lastGivenUp;
+    QList<HeldMessage> kept;
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (i >= end || !held.at(i).category.startsWith("qt.qpa."))
+            kept.append(held.at(i));
+    }
+    return kept;
+}
+
 void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     PlatformStart &start = platformStart();
@@ -274,7 +302,10 @@ void preferX11Platform()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // Qt treats an empty value as no choice, and so does this.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    PlatformStart &start = platformStart();
+    const QMutexLocker locked(&start.lock);
+    start.ownChoice = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (start.ownChoice)
         qputenv("QT_QPA_PLATFORM", x11First);
 #endif
 }
@@ -319,6 +350,9 @@ void platformStarted()
         start.holding = false;
         qInstallMessageHandler(start.previous);
         held.swap(start.held);
+        // The platform that the user chose says all it has to say.
+        if (start.ownChoice)
+            held = withoutGivenUpAttempts(held);
     }
     for (const HeldMessage &message : std::as_const(held)) {
         const QMessageLogContext context(message.file.isEmpty() ? nullptr : message.file.constData(), message.line,

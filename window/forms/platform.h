@@ -27,7 +27,11 @@ void startNoSessionBus();
 // status 1; the advice calls the program what calledAs says ("start
 // calledAs in a desktop session"). Until platformStarted(), Qt's messages
 // are held back; then they are passed on as Qt would have printed them, so a
-// start that works prints what it did.
+// start that works prints what it did. Where Qt fell back to a later platform
+// of preferX11Platform()'s list, what it said about the earlier ones that it
+// gave up (X11 where no X server answers) is not passed on: it reads as a
+// broken installation, and the platform that runs is the one intended. The
+// platform that the user chose passes on every message.
 void reportMissingPlatform(const char *program, const QString &calledAs);
 void platformStarted();
 
