@@ -14,17 +14,16 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
 #if defined(Q_OS_UNIX)
-#include <fcntl.h>
 #include <netdb.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
@@ -90,25 +89,33 @@ QSet<QString> installedPlatforms()
 }
 
 #if defined(Q_OS_UNIX)
-// Whether a stream socket accepts a connection within a second.
-bool accepts(const sockaddr *address, socklen_t length)
+// Whether an X server at the address turns away a client that brings no
+// authorisation: it answers the connection setup with Failed or
+// Authenticate. A server that is not there, or anything else that takes the
+// connection, says neither; each step waits a second at most.
+bool refusesClients(const sockaddr *address, socklen_t length)
 {
-    const int socket = ::socket(address->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int socket = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
         return false;
-    bool connected = ::connect(socket, address, length) == 0;
-    if (!connected && errno == EINPROGRESS) {
-        pollfd waiting = {socket, POLLOUT, 0};
-        int error = 0;
-        socklen_t errorLength = sizeof error;
-        connected = ::poll(&waiting, 1, 1000) == 1
-            && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 && error == 0;
-    }
+    const timeval wait = {1, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait); // Linux gives up connect() too
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    // The setup: little-endian, protocol 11.0, no authorisation.
+    const char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    char status = 1;
+    iovec reply = {&status, 1};
+    msghdr message = {};
+    message.msg_iov = &reply;
+    message.msg_iovlen = 1;
+    const bool refused = ::connect(socket, address, length) == 0
+        && ::send(socket, setup, sizeof setup, MSG_NOSIGNAL) == qsizetype(sizeof setup)
+        && ::recvmsg(socket, &message, 0) == 1 && (status == 0 || status == 2);
     ::close(socket);
-    return connected;
+    return refused;
 }
 
-bool acceptsLocal(const QByteArray &path, bool abstract)
+bool refusesLocalClients(const QByteArray &path, bool abstract)
 {
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
@@ -118,16 +125,15 @@ bool acceptsLocal(const QByteArray &path, bool abstract)
         return false;
     std::copy(path.cbegin(), path.cend(), address.sun_path + offset);
     const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
-    return accepts(reinterpret_cast<const sockaddr *>(&address), length);
+    return refusesClients(reinterpret_cast<const sockaddr *>(&address), length);
 }
 #endif
 
-enum class XServer { Listens, Silent, Unknown };
+enum class XServer { Refuses, Silent, Unknown };
 
-// Whether an X server listens where DISPLAY points, read as Xlib reads it:
-// [protocol/][host]:number[.screen], a host of "" or "unix" for the local
-// socket, another for TCP port 6000 + number. Where the server listens and
-// Qt could not connect, the server refused the connection.
+// Whether an X server where DISPLAY points refuses clients, DISPLAY read as
+// Xlib reads it: [protocol/][host]:number[.screen], a host of "" or "unix"
+// for the local socket, another for TCP port 6000 + number.
 XServer xServerOn(const QString &display)
 {
 #if defined(Q_OS_UNIX)
@@ -156,18 +162,18 @@ XServer xServerOn(const QString &display)
                           &addresses)
             != 0)
             return XServer::Unknown;
-        bool listens = false;
-        for (const addrinfo *address = addresses; address && !listens; address = address->ai_next)
-            listens = accepts(address->ai_addr, address->ai_addrlen);
+        bool refuses = false;
+        for (const addrinfo *address = addresses; address && !refuses; address = address->ai_next)
+            refuses = refusesClients(address->ai_addr, address->ai_addrlen);
         ::freeaddrinfo(addresses);
-        return listens ? XServer::Listens : XServer::Silent;
+        return refuses ? XServer::Refuses : XServer::Silent;
     }
     const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(number);
 #if defined(Q_OS_LINUX)
-    if (acceptsLocal(socket, true))
-        return XServer::Listens;
+    if (refusesLocalClients(socket, true))
+        return XServer::Refuses;
 #endif
-    return acceptsLocal(socket, false) ? XServer::Listens : XServer::Silent;
+    return refusesLocalClients(socket, false) ? XServer::Refuses : XServer::Silent;
 #else
     Q_UNUSED(display);
     return XServer::Unknown;
@@ -216,7 +222,7 @@ QString noWindowReason(const QList<HeldMessage> &held, const QString &calledAs)
             problems << QStringLiteral("the platform \"%1\" is not installed").arg(name);
             advise(wayland ? QStringLiteral("install Qt's Wayland platform (Debian: qt6-wayland)")
                            : QStringLiteral("unset QT_QPA_PLATFORM to use X11 or Wayland"));
-        } else if (x11 && spoke(held, "qt.qpa.xcb") && xServerOn(x11Display) == XServer::Listens) {
+        } else if (x11 && spoke(held, "qt.qpa.xcb") && xServerOn(x11Display) == XServer::Refuses) {
             problems << QStringLiteral("the X server on DISPLAY=%1 refused the connection").arg(x11Display);
             advise(QStringLiteral("check XAUTHORITY, or the X server's access control (xhost)"));
         } else if (x11 && spoke(held, "qt.qpa.xcb")) {
