@@ -104,7 +104,8 @@ QStringList passedOn;
 void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     const char kind = type == QtWarningMsg ? 'w' : type == QtInfoMsg ? 'i' : type == QtDebugMsg ? 'd' : '?';
-    passedOn << QString(QLatin1Char(kind)) + QLatin1Char(' ') + QLatin1String(context.category) + QStringLiteral(": ") + text;
+    passedOn << QString(QLatin1Char(kind)) + QLatin1Char(' ') + QLatin1String(context.category)
+            + QStringLiteral(": ") + text;
 }
 
 void log(const QString &message)
@@ -131,8 +132,8 @@ void TestPlatform::messagesAfterTheStart_data()
 
     // What Qt logs where no X server answers and it goes on to Wayland.
     const QString noServer = QStringLiteral("w qt.qpa.xcb: could not connect to display :99");
-    const QString givenUp =
-        QStringLiteral("i qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.");
+    const QString givenUp = QStringLiteral(
+        "i qt.qpa.plugin: Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.");
     const QString cursorLibrary = QStringLiteral(
         "i qt.qpa.plugin: From 6.5.0, xcb-cursor0 or libxcb-cursor0 is needed to load the Qt xcb platform plugin.");
     const QString fromWayland = QStringLiteral("w qt.qpa.wayland: Wayland does not support QWindow::requestActivate()");

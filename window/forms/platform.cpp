@@ -139,7 +139,8 @@ XServer xServerOn(const QString &display)
 #if defined(Q_OS_UNIX)
     QString rest = display;
     QString protocol;
-    if (const qsizetype slash = rest.indexOf(QLatin1Char('/')); slash > 0 && slash < rest.lastIndexOf(QLatin1Char(':'))) {
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    if (slash > 0 && slash < rest.lastIndexOf(QLatin1Char(':'))) {
         protocol = rest.left(slash);
         rest = rest.mid(slash + 1);
     }
@@ -158,9 +159,8 @@ XServer xServerOn(const QString &display)
         addrinfo hints = {};
         hints.ai_socktype = SOCK_STREAM;
         addrinfo *addresses = nullptr;
-        if (::getaddrinfo(host.toLocal8Bit().constData(), QByteArray::number(6000 + number).constData(), &hints,
-                          &addresses)
-            != 0)
+        const QByteArray port = QByteArray::number(6000 + number);
+        if (::getaddrinfo(host.toLocal8Bit().constData(), port.constData(), &hints, &addresses) != 0)
             return XServer::Unknown;
         bool refuses = false;
         for (const addrinfo *address = addresses; address && !refuses; address = address->ai_next)
