@@ -9,7 +9,8 @@
 int main(int argc, char *argv[])
 {
     forms::preferX11Platform();
-    forms::reportMissingPlatform("key-frenzy");
+    forms::startNoSessionBus();
+    forms::reportMissingPlatform("key-frenzy", QStringLiteral("the game"));
 
     // The game takes no command-line arguments: Qt sees only the program name.
     int qtArgc = argc > 0 ? 1 : 0;

@@ -1,8 +1,11 @@
 // Where the program can open no window it says so in one line on stderr,
 // with what to do, and exits with status 1: no abort, no core dump, none of
-// Qt's plugin diagnostics. The built program, run in an environment of the
-// test's making.
+// Qt's plugin diagnostics (an X server's own reason for refusing, which Xlib
+// prints, comes before it). The built program, run in an environment of the
+// test's making, and on an X server of the test's own that asks for a cookie.
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,24 +18,29 @@
 
 namespace {
 
-// A local TCP port taken, but not listened on: a connection to it is
-// refused, as to an X display whose server is gone. The port is held for as
-// long as the object lives, so nothing else can start listening there.
+// A local TCP port that the system chose, taken but not listened on: a
+// connection to it is refused, as to an X display whose server is gone. The
+// port is held for as long as the object lives, so nothing else can start
+// listening there.
 class RefusingPort
 {
 public:
     RefusingPort()
     {
-        // X display n listens on TCP port 6000 + n.
-        for (int display = 100; display < 1000 && m_display < 0; ++display) {
+        // X display n listens on TCP port 6000 + n; the system's ports for
+        // its own choice lie above that.
+        for (int attempt = 0; attempt < 10 && m_display < 0; ++attempt) {
             const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{};
             address.sin_family = AF_INET;
-            address.sin_port = htons(quint16(6000 + display));
+            address.sin_port = 0;
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+            socklen_t length = sizeof address;
+            if (::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+                && ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0
+                && ntohs(address.sin_port) > 6000) {
                 m_socket = socket;
-                m_display = display;
+                m_display = ntohs(address.sin_port) - 6000;
             } else {
                 ::close(socket);
             }
@@ -45,7 +53,7 @@ public:
     }
     Q_DISABLE_COPY_MOVE(RefusingPort)
 
-    // The display as DISPLAY names it, or empty when no port was free.
+    // The display as DISPLAY names it, or empty when the system gave no port.
     QString display() const
     {
         return m_display < 0 ? QString() : QStringLiteral("127.0.0.1:%1").arg(m_display);
@@ -54,6 +62,58 @@ public:
 private:
     int m_socket = -1;
     int m_display = -1;
+};
+
+// One entry of an X authority file, as xauth writes it, for every host and
+// display: the MIT-MAGIC-COOKIE-1 that a server started with -auth accepts.
+QByteArray authority(const QByteArray &cookie)
+{
+    // Each field: its length, two bytes in network order, then its bytes.
+    const auto field = [](const QByteArray &bytes) {
+        QByteArray length;
+        length.append(char(bytes.size() >> 8)).append(char(bytes.size() & 0xFF));
+        return length + bytes;
+    };
+    const QByteArray familyWild("\xFF\xFF", 2);
+    return familyWild + field({}) + field({}) + field("MIT-MAGIC-COOKIE-1") + field(cookie);
+}
+
+// Xvfb on a display of its own choice, accepting only clients that bring
+// the cookie of its authority file.
+class GuardedServer
+{
+public:
+    GuardedServer(const QString &authorityFile, const QString &log)
+    {
+        // Its messages go to a file: a pipe that nobody reads would fill and stop it.
+        m_server.setStandardErrorFile(log);
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-auth"), authorityFile, QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        // It writes the display's number once it accepts connections.
+        QByteArray number;
+        while (!number.endsWith('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        bool isNumber = false;
+        const int display = number.trimmed().toInt(&isNumber);
+        if (isNumber)
+            m_display = QStringLiteral(":%1").arg(display);
+    }
+    ~GuardedServer()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished();
+    }
+    Q_DISABLE_COPY_MOVE(GuardedServer)
+
+    // Empty when the server did not start.
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
 };
 
 } // namespace
@@ -70,31 +130,51 @@ private Q_SLOTS:
 void TestNoWindow::oneLineAndStatus1_data()
 {
     QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: unset
-    QTest::addColumn<bool>("deadDisplay");  // DISPLAY names an X display that refuses
+    QTest::addColumn<QString>("display");  // "dead": an X display that refuses; "guarded": Xvfb with -auth
+    QTest::addColumn<QByteArray>("cookie"); // for "guarded": the client's cookie; empty: none
+    QTest::addColumn<QString>("xlibSays");  // what Xlib prints first, the server's reason
     QTest::addColumn<QString>("expected");  // %1: that display
 
     QTest::newRow("no display at all")
-        << QString() << false
+        << QString() << QString() << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY "
                           "are unset); start the game in a desktop session");
     QTest::newRow("a platform that is not installed")
-        << QStringLiteral("nonesuch") << false
+        << QStringLiteral("nonesuch") << QString() << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=nonesuch: the platform \"nonesuch\" "
                           "is not installed; unset QT_QPA_PLATFORM to use X11 or Wayland");
     QTest::newRow("X11 chosen, no display")
-        << QStringLiteral("xcb") << false
+        << QStringLiteral("xcb") << QString() << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=xcb: no X11 display (DISPLAY is "
                           "unset); start the game in a desktop session");
     QTest::newRow("no X server answers")
-        << QString() << true
+        << QString() << QStringLiteral("dead") << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window: no X server answers on DISPLAY=%1, and no Wayland "
                           "display (WAYLAND_DISPLAY is unset); check DISPLAY, or start the game in a desktop session");
+    // The server answers and refuses: Xlib says why, and the line says what to check.
+    const QString refused = QStringLiteral(
+        "key-frenzy: cannot open a window with QT_QPA_PLATFORM=xcb: the X server on DISPLAY=%1 refused the "
+        "connection; check XAUTHORITY, or the X server's access control (xhost)");
+    QTest::newRow("X server refuses, no cookie")
+        << QStringLiteral("xcb") << QStringLiteral("guarded") << QByteArray()
+        << QStringLiteral("Authorization required, but no authorization protocol specified\n\n") << refused;
+    QTest::newRow("X server refuses, a wrong cookie")
+        << QStringLiteral("xcb") << QStringLiteral("guarded") << QByteArray("0123456789abcdef")
+        << QStringLiteral("Invalid MIT-MAGIC-COOKIE-1 key\n") << refused;
+    QTest::newRow("X server refuses, falling back")
+        << QString() << QStringLiteral("guarded") << QByteArray()
+        << QStringLiteral("Authorization required, but no authorization protocol specified\n\n")
+        << QStringLiteral("key-frenzy: cannot open a window: the X server on DISPLAY=%1 refused the connection, and "
+                          "no Wayland display (WAYLAND_DISPLAY is unset); check XAUTHORITY, or the X server's access "
+                          "control (xhost), or start the game in a desktop session");
 }
 
 void TestNoWindow::oneLineAndStatus1()
 {
     QFETCH(QString, platform);
-    QFETCH(bool, deadDisplay);
+    QFETCH(QString, display);
+    QFETCH(QByteArray, cookie);
+    QFETCH(QString, xlibSays);
     QFETCH(QString, expected);
 
     QTemporaryDir root;
@@ -110,11 +190,28 @@ void TestNoWindow::oneLineAndStatus1()
     if (!platform.isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     std::optional<RefusingPort> refusing;
-    if (deadDisplay) {
+    std::optional<GuardedServer> guarded;
+    if (display == QLatin1String("dead")) {
         refusing.emplace();
-        QVERIFY2(!refusing->display().isEmpty(), "no local TCP port from 6100 to 6999 was free");
-        environment.insert(QStringLiteral("DISPLAY"), refusing->display());
-        expected = expected.arg(refusing->display());
+        QVERIFY2(!refusing->display().isEmpty(), "the system gave no local TCP port above 6000");
+        display = refusing->display();
+    } else if (display == QLatin1String("guarded")) {
+        const auto write = [&root](const QString &name, const QByteArray &bytes) {
+            QFile file(root.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(write(QStringLiteral("server-authority"), authority("fedcba9876543210")));
+        guarded.emplace(root.filePath(QStringLiteral("server-authority")), root.filePath(QStringLiteral("Xvfb.log")));
+        QVERIFY2(!guarded->display().isEmpty(), "Xvfb gave no display within 10 s");
+        display = guarded->display();
+        // No cookie: an authority file that does not exist, as in a fresh home.
+        if (!cookie.isEmpty())
+            QVERIFY(write(QStringLiteral("authority"), authority(cookie)));
+        environment.insert(QStringLiteral("XAUTHORITY"), root.filePath(QStringLiteral("authority")));
+    }
+    if (!display.isEmpty()) {
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        expected = expected.arg(display);
     }
 
     QProcess program;
@@ -126,7 +223,7 @@ void TestNoWindow::oneLineAndStatus1()
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no signal, so no abort and no core
     QCOMPARE(program.exitCode(), 1);
-    QCOMPARE(errors, expected + QLatin1Char('\n'));
+    QCOMPARE(errors, xlibSays + expected + QLatin1Char('\n'));
     QCOMPARE(output, QString());
 }
 

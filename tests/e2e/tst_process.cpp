@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,9 +207,9 @@ void TestProcess::wholeGameWritesNoFile_data()
 
     // As on a desktop: a session bus, which Qt connects to at start-up.
     QTest::newRow("sessionBus") << true;
-    // As on a bare machine: no bus, and an address that leads nowhere, so
-    // that libdbus autolaunches none (through dbus-launch, a child of the
-    // program that would outlive it, and write in $HOME/.dbus).
+    // As on a bare window manager's session: no bus and no address. Where
+    // dbus-x11 is installed, libdbus would start a bus through dbus-launch,
+    // which outlives the program and writes in $HOME/.dbus.
     QTest::newRow("noBus") << false;
 }
 
@@ -242,10 +243,13 @@ void TestProcess::wholeGameWritesNoFile()
 
     XvfbSession x;
     QVERIFY2(x.startServer(), qPrintable(x.error()));
-    if (sessionBus)
+    if (sessionBus) {
         QVERIFY2(x.startSessionBus(), qPrintable(x.error()));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       sessionBus ? x.sessionBusAddress() : QStringLiteral("disabled:"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), x.sessionBusAddress());
+    } else {
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/dbus-launch")),
+                 "dbus-launch (dbus-x11) is missing: the test would not see a bus started");
+    }
     const QString log = base.filePath(QStringLiteral("trace"));
     QVERIFY2(x.startProgram(program, {.wrapper = tracer(log),
                                       .environment = environment,
@@ -259,7 +263,19 @@ void TestProcess::wholeGameWritesNoFile()
     QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "\"Continue\" did not bring the rows back");
     QVERIFY2(x.click(firstYellowKey), qPrintable(x.error()));
     QVERIFY2(x.closeWindow(), qPrintable(x.error()));
-    QVERIFY2(x.waitForExit(10000), "the program still runs after its window was closed");
+    // strace ends when the last process it traces does: a program that the
+    // game started and that outlives it keeps it running.
+    const bool exited = x.waitForExit(10000);
+    const QList<TracedCall> calls = readTrace(log);
+
+    // The program runs no other program, such as a bus of its own.
+    const QList<TracedCall> programs = programsRun(calls);
+    QStringList others;
+    for (const TracedCall &run : programs.mid(1))
+        others << run.line;
+    QVERIFY2(!programs.isEmpty() && programs.constFirst().path == program && others.isEmpty(),
+             qPrintable(QStringLiteral("programs run after %1:\n%2").arg(program, others.join(QLatin1Char('\n')))));
+    QVERIFY2(exited, "the program still runs after its window was closed");
     QCOMPARE(x.program().exitCode(), 0); // strace passes on the program's status
 
     // fontconfig, which Qt asks for the installed fonts, keeps a cache of
@@ -275,7 +291,6 @@ void TestProcess::wholeGameWritesNoFile()
             || (path.startsWith(QLatin1String("/dev/")) && !path.startsWith(QLatin1String("/dev/shm/")))
             || path.startsWith(QLatin1String("/memfd:"));
     };
-    const QList<TracedCall> calls = readTrace(log);
     int opens = 0;
     const QList<TracedCall> changes = fileChanges(calls, &opens);
     QVERIFY2(opens > 100, "the trace saw almost nothing: is strace working?");
@@ -285,14 +300,6 @@ void TestProcess::wholeGameWritesNoFile()
             written << change.line;
     }
     QVERIFY2(written.isEmpty(), qPrintable(QStringLiteral("files changed:\n") + written.join(QLatin1Char('\n'))));
-
-    // Nor does the program run another program, such as a bus of its own.
-    const QList<TracedCall> programs = programsRun(calls);
-    QStringList others;
-    for (const TracedCall &run : programs.mid(1))
-        others << run.line;
-    QVERIFY2(!programs.isEmpty() && programs.constFirst().path == program && others.isEmpty(),
-             qPrintable(QStringLiteral("programs run after %1:\n%2").arg(program, others.join(QLatin1Char('\n')))));
 
     // And nothing is left behind in the fresh folders.
     for (const QString &folder : folders) {

@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QVersionNumber>
 
 namespace forms {
 
@@ -20,6 +22,20 @@ QScreen *screenForNewWindow()
 {
     QScreen *pointed = QGuiApplication::screenAt(QCursor::pos());
     return pointed ? pointed : QGuiApplication::primaryScreen();
+}
+
+// Before Qt 6.8, Qt's Wayland platform asks the compositor to activate the
+// focus window whenever the focus moves inside it, though the window is
+// active already: the keyboard input passes between the picture boxes on
+// every key that a handler takes, and each pass would send the compositor
+// activation requests (xdg_activation). It makes that request from the one
+// handler that it connects, in the application's own context, to the
+// application's news of a focus move; no other part of Qt does so.
+void stopActivationOnFocusMoves()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"))
+        && QLibraryInfo::version() < QVersionNumber(6, 8))
+        QObject::disconnect(qApp, &QGuiApplication::focusObjectChanged, qApp, nullptr);
 }
 
 } // namespace
@@ -42,6 +58,7 @@ void Form::setVisible(bool visible)
     if (visible && !m_loaded) {
         // Set first: a load handler that shows the window does not load it again.
         m_loaded = true;
+        stopActivationOnFocusMoves();
         load();
         passKeyboardInput(this, this);
         // The geometry is the client area's: the window manager puts the

@@ -13,8 +13,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(Q_OS_UNIX)
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace forms {
 
@@ -37,8 +49,10 @@ struct HeldMessage {
 // event reader) may log meanwhile too.
 struct PlatformStart {
     QMutex lock;
+    bool ownChoice = false; // QT_QPA_PLATFORM is the program's list, not the user's
     bool holding = false;
     QByteArray program;
+    QString calledAs;
     QtMessageHandler previous = nullptr;
     QList<HeldMessage> held;
 };
@@ -74,6 +88,98 @@ QSet<QString> installedPlatforms()
     return keys;
 }
 
+#if defined(Q_OS_UNIX)
+// Whether an X server at the address turns away a client that brings no
+// authorisation: it answers the connection setup with Failed or
+// Authenticate. A server that is not there, or anything else that takes the
+// connection, says neither; each step waits a second at most.
+bool refusesClients(const sockaddr *address, socklen_t length)
+{
+    const int socket = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    const timeval wait = {1, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait); // Linux gives up connect() too
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    // The setup: little-endian, protocol 11.0, no authorisation.
+    const char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    char status = 1;
+    iovec reply = {&status, 1};
+    msghdr message = {};
+    message.msg_iov = &reply;
+    message.msg_iovlen = 1;
+    const bool refused = ::connect(socket, address, length) == 0
+        && ::send(socket, setup, sizeof setup, MSG_NOSIGNAL) == qsizetype(sizeof setup)
+        && ::recvmsg(socket, &message, 0) == 1 && (status == 0 || status == 2);
+    ::close(socket);
+    return refused;
+}
+
+bool refusesLocalClients(const QByteArray &path, bool abstract)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    // An abstract name starts with a zero byte; it is not a file.
+    const qsizetype offset = abstract ? 1 : 0;
+    if (offset + path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::copy(path.cbegin(), path.cend(), address.sun_path + offset);
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    return refusesClients(reinterpret_cast<const sockaddr *>(&address), length);
+}
+#endif
+
+enum class XServer { Refuses, Silent, Unknown };
+
+// Whether an X server where DISPLAY points refuses clients, DISPLAY read as
+// Xlib reads it: [protocol/][host]:number[.screen], a host of "" or "unix"
+// for the local socket, another for TCP port 6000 + number.
+XServer xServerOn(const QString &display)
+{
+#if defined(Q_OS_UNIX)
+    QString rest = display;
+    QString protocol;
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    if (slash > 0 && slash < rest.lastIndexOf(QLatin1Char(':'))) {
+        protocol = rest.left(slash);
+        rest = rest.mid(slash + 1);
+    }
+    const qsizetype colon = rest.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0 || rest.startsWith(QLatin1Char('/')))
+        return XServer::Unknown;
+    QString host = rest.left(colon);
+    bool isNumber = false;
+    const int number = rest.mid(colon + 1).section(QLatin1Char('.'), 0, 0).toInt(&isNumber);
+    if (!isNumber || number < 0 || host.endsWith(QLatin1Char(':')))
+        return XServer::Unknown;
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+
+    if (protocol != QLatin1StringView("unix") && !host.isEmpty() && host != QLatin1StringView("unix")) {
+        addrinfo hints = {};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *addresses = nullptr;
+        const QByteArray port = QByteArray::number(6000 + number);
+        if (::getaddrinfo(host.toLocal8Bit().constData(), port.constData(), &hints, &addresses) != 0)
+            return XServer::Unknown;
+        bool refuses = false;
+        for (const addrinfo *address = addresses; address && !refuses; address = address->ai_next)
+            refuses = refusesClients(address->ai_addr, address->ai_addrlen);
+        ::freeaddrinfo(addresses);
+        return refuses ? XServer::Refuses : XServer::Silent;
+    }
+    const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(number);
+#if defined(Q_OS_LINUX)
+    if (refusesLocalClients(socket, true))
+        return XServer::Refuses;
+#endif
+    return refusesLocalClients(socket, false) ? XServer::Refuses : XServer::Silent;
+#else
+    Q_UNUSED(display);
+    return XServer::Unknown;
+#endif
+}
+
 bool spoke(const QList<HeldMessage> &held, const char *category)
 {
     for (const HeldMessage &message : held) {
@@ -85,12 +191,12 @@ bool spoke(const QList<HeldMessage> &held, const char *category)
 
 // What is wrong and what to do, from the platforms asked for, the displays
 // set and what the platforms that started said.
-QString noWindowReason(const QList<HeldMessage> &held)
+QString noWindowReason(const QList<HeldMessage> &held, const QString &calledAs)
 {
     const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
     const QString x11Display = qEnvironmentVariable("DISPLAY");
     const QString waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
-    const QString session = QStringLiteral("start the game in a desktop session");
+    const QString session = QStringLiteral("start %1 in a desktop session").arg(calledAs);
     if (requested.toLatin1() == x11First && x11Display.isEmpty() && waylandDisplay.isEmpty())
         return QStringLiteral("no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are unset); ") + session;
 
@@ -116,6 +222,9 @@ QString noWindowReason(const QList<HeldMessage> &held)
             problems << QStringLiteral("the platform \"%1\" is not installed").arg(name);
             advise(wayland ? QStringLiteral("install Qt's Wayland platform (Debian: qt6-wayland)")
                            : QStringLiteral("unset QT_QPA_PLATFORM to use X11 or Wayland"));
+        } else if (x11 && spoke(held, "qt.qpa.xcb") && xServerOn(x11Display) == XServer::Refuses) {
+            problems << QStringLiteral("the X server on DISPLAY=%1 refused the connection").arg(x11Display);
+            advise(QStringLiteral("check XAUTHORITY, or the X server's access control (xhost)"));
         } else if (x11 && spoke(held, "qt.qpa.xcb")) {
             problems << QStringLiteral("no X server answers on DISPLAY=%1").arg(x11Display);
             advise(QStringLiteral("check DISPLAY"));
@@ -139,6 +248,33 @@ QString noWindowReason(const QList<HeldMessage> &held)
     return reason;
 }
 
+// Where a later platform of the program's own list started, what Qt said
+// while it tried the earlier ones and gave up: its note that it could not
+// load a platform closes each attempt, and what its platform code said
+// until then (categories qt.qpa.*) was about that attempt. Messages of other
+// kinds, and all that comes after, pass on.
+QList<HeldMessage> withoutGivenUpAttempts(const QList<HeldMessage> &held)
+{
+    const QStringList tried = QString::fromLatin1(x11First).split(QLatin1Char(';'));
+    const auto givenUp = [&tried](const HeldMessage &message) {
+        return message.category == "qt.qpa.plugin"
+            && std::any_of(tried.cbegin(), tried.cend(), [&message](const QString &name) {
+                   return message.text.startsWith(
+                       QStringLiteral("Could not load the Qt platform plugin \"%1\"").arg(name));
+               });
+    };
+    const auto lastGivenUp = std::find_if(held.crbegin(), held.crend(), givenUp);
+    if (lastGivenUp == held.crend())
+        return held;
+    const qsizetype end = held.crend() - lastGivenUp;
+    QList<HeldMessage> kept;
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (i >= end || !held.at(i).category.startsWith("qt.qpa."))
+            kept.append(held.at(i));
+    }
+    return kept;
+}
+
 void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     PlatformStart &start = platformStart();
@@ -150,7 +286,8 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
             ? QString()
             : QStringLiteral(" with QT_QPA_PLATFORM=%1").arg(requested);
         const QString line = QStringLiteral("%1: cannot open a window%2: %3\n")
-                                 .arg(QString::fromLocal8Bit(start.program), chosen, noWindowReason(start.held));
+                                 .arg(QString::fromLocal8Bit(start.program), chosen,
+                                      noWindowReason(start.held, start.calledAs));
         std::fputs(line.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
@@ -171,12 +308,32 @@ void preferX11Platform()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // Qt treats an empty value as no choice, and so does this.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    PlatformStart &start = platformStart();
+    const QMutexLocker locked(&start.lock);
+    start.ownChoice = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (start.ownChoice)
         qputenv("QT_QPA_PLATFORM", x11First);
 #endif
 }
 
-void reportMissingPlatform(const char *program)
+void startNoSessionBus()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // libdbus, like Qt, takes an empty address for none.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // Without an address libdbus looks for the user's bus here, as a socket
+    // of the user's own, and autolaunches only where there is none.
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    struct stat userBus = {};
+    if (!runtimeDir.isEmpty() && ::stat((runtimeDir + "/bus").constData(), &userBus) == 0
+        && S_ISSOCK(userBus.st_mode) && userBus.st_uid == ::getuid())
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
+#endif
+}
+
+void reportMissingPlatform(const char *program, const QString &calledAs)
 {
     PlatformStart &start = platformStart();
     const QMutexLocker locked(&start.lock);
@@ -184,6 +341,7 @@ void reportMissingPlatform(const char *program)
         return;
     start.holding = true;
     start.program = program;
+    start.calledAs = calledAs;
     start.previous = qInstallMessageHandler(holdWhileStarting);
 }
 
@@ -198,6 +356,9 @@ void platformStarted()
         start.holding = false;
         qInstallMessageHandler(start.previous);
         held.swap(start.held);
+        // The platform that the user chose says all it has to say.
+        if (start.ownChoice)
+            held = withoutGivenUpAttempts(held);
     }
     for (const HeldMessage &message : std::as_const(held)) {
         const QMessageLogContext context(message.file.isEmpty() ? nullptr : message.file.constData(), message.line,

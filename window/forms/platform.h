@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace forms {
 
 // Qt 6.4 on Wayland can neither centre a window nor beep, and the game needs
@@ -8,14 +10,29 @@ namespace forms {
 // session, and fall back to Wayland. Call it before the QApplication exists.
 void preferX11Platform();
 
-// Where there is no window to open (no display, no X server answering, a
-// platform plugin that is not installed), Qt prints its plugin diagnostics
-// and aborts. Called before the QApplication is created, this makes such a
-// failure print one line on stderr instead, "program: cannot open a window:
-// what is wrong; what to do", and exit with status 1. Until
-// platformStarted(), Qt's messages are held back; then they are passed on
-// as Qt would have printed them, so a start that works prints what it did.
-void reportMissingPlatform(const char *program);
+// Where the session has no D-Bus session bus (DBUS_SESSION_BUS_ADDRESS unset
+// or empty, and no bus of the user's at $XDG_RUNTIME_DIR/bus), libdbus would
+// start one for Qt's accessibility on an X display, through dbus-launch: a
+// bus that outlives the program and is recorded in ~/.dbus. This gives libdbus
+// an address of no transport instead, so that it starts nothing and writes
+// nothing; a bus that the session has is used as before. Call it before the
+// QApplication exists.
+void startNoSessionBus();
+
+// Where there is no window to open (no display, no X server answering or
+// one refusing the connection, a platform plugin that is not installed), Qt
+// prints its plugin diagnostics and aborts. Called before the QApplication
+// is created, this makes such a failure print one line on stderr instead,
+// "program: cannot open a window: what is wrong; what to do", and exit with
+// status 1; the advice calls the program what calledAs says ("start
+// calledAs in a desktop session"). Until platformStarted(), Qt's messages
+// are held back; then they are passed on as Qt would have printed them, so a
+// start that works prints what it did. Where Qt fell back to a later platform
+// of preferX11Platform()'s list, what it said about the earlier ones that it
+// gave up (X11 where no X server answers) is not passed on: it reads as a
+// broken installation, and the platform that runs is the one intended. The
+// platform that the user chose passes on every message.
+void reportMissingPlatform(const char *program, const QString &calledAs);
 void platformStarted();
 
 } // namespace forms
