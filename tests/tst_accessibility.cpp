@@ -225,6 +225,8 @@ private Q_SLOTS:
     void namesAtStart_data();
     void namesAtStart();
     void namesFollowPlay();
+    void screenReaderPressesAButtonAsAClick_data();
+    void screenReaderPressesAButtonAsAClick();
     void rowKeysSayWhichTargetTheySet_data();
     void rowKeysSayWhichTargetTheySet();
     void keyCatchersSayHowTheGameStandsAfterTheEnd();
@@ -281,6 +283,8 @@ void TestAccessibility::everyLabelReadsItsCaption()
         QCOMPARE(iface->object(), label);
         QCOMPARE(iface->role(), buttons.contains(label) ? QAccessible::Button : QAccessible::StaticText);
         QCOMPARE(iface->text(QAccessible::Name), label->caption());
+        QCOMPARE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                 buttons.contains(label));
     }
 }
 
@@ -347,6 +351,49 @@ void TestAccessibility::namesFollowPlay()
 
 // A screen reader's review of the window reads each row as a line of
 // characters, by the keys' names; what a key sets is its description.
+// A screen reader clicks a button through its press action (Orca 48 does,
+// from flat review): as a click with the mouse, which reaches only what is
+// shown, such as "Continue" after the end and the rows before a game.
+void TestAccessibility::screenReaderPressesAButtonAsAClick_data()
+{
+    QTest::addColumn<int>("strikes"); // s, t, s ... before the press
+    QTest::addColumn<bool>("toTheEnd");
+    QTest::addColumn<QString>("button"); // "Continue", or a key of the yellow row
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("rowsShown");
+    QTest::addColumn<QString>("yellowTarget");
+
+    QTest::newRow("Continue after the end") << 3 << true << QStringLiteral("Continue") << 0 << true
+                                            << QStringLiteral("S");
+    QTest::newRow("Continue, hidden in a game") << 2 << false << QStringLiteral("Continue") << 2 << false
+                                                << QStringLiteral("S");
+    QTest::newRow("yellow Q before a game") << 0 << false << QStringLiteral("Q") << 0 << true << QStringLiteral("Q");
+    QTest::newRow("yellow Q, hidden in a game") << 1 << false << QStringLiteral("Q") << 1 << false
+                                                << QStringLiteral("S");
+}
+
+void TestAccessibility::screenReaderPressesAButtonAsAClick()
+{
+    QFETCH(int, strikes);
+    QFETCH(bool, toTheEnd);
+    QFETCH(QString, button);
+    QFETCH(int, points);
+    QFETCH(bool, rowsShown);
+    QFETCH(QString, yellowTarget);
+
+    setScreenReader(true);
+    for (int hit = 0; hit < strikes; ++hit)
+        gamewindow::strike(*form, hit % 2 ? 't' : 's');
+    if (toTheEnd)
+        gamewindow::tick(*form, 15);
+    forms::Label *label = button == u"Continue" ? form->Lbljatka : rowKey(*form, Row::Yellow, button.at(0).toLatin1());
+    accessible(label)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+    QCOMPARE(form->points, points);
+    QCOMPARE(gamewindow::rowKeysShown(*form), rowsShown ? 78 : 0);
+    QCOMPARE(form->Lblchosen->caption(), yellowTarget);
+}
+
 void TestAccessibility::rowKeysSayWhichTargetTheySet_data()
 {
     QTest::addColumn<Row>("row");

@@ -13,7 +13,9 @@ namespace {
 
 // A label reads as its caption, unless someone gave it a name of its own. One
 // that a click acts on is a button: screen readers read out the description
-// of a button, never that of static text.
+// of a button, never that of static text. A button can be pressed: a screen
+// reader clicks through that action where it has one (Orca 48 does, and
+// clicks no label without it).
 class AccessibleLabel : public QAccessibleWidget
 {
 public:
@@ -24,17 +26,36 @@ public:
 
     QAccessible::Role role() const override
     {
-        return static_cast<const Label *>(widget())->isClickable() ? QAccessible::Button : QAccessible::StaticText;
+        return label()->isClickable() ? QAccessible::Button : QAccessible::StaticText;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (label()->isClickable())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && label()->isClickable())
+            label()->click();
+        else
+            QAccessibleWidget::doAction(action);
     }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name) {
             const QString name = widget()->accessibleName();
-            return name.isEmpty() ? static_cast<const Label *>(widget())->caption() : name;
+            return name.isEmpty() ? label()->caption() : name;
         }
         return QAccessibleWidget::text(t);
     }
+
+private:
+    Label *label() const { return static_cast<Label *>(widget()); }
 };
 
 // A key catcher takes the keyboard input, though Qt's own focus moves pass

@@ -74,6 +74,12 @@ bool Label::isClickable() const
     return isSignalConnected(QMetaMethod::fromSignal(&Label::clicked));
 }
 
+void Label::click()
+{
+    if (isVisible() && isEnabled())
+        Q_EMIT clicked();
+}
+
 void Label::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -38,6 +38,9 @@ public:
 
     // Whether a click does anything: something listens to clicked().
     bool isClickable() const;
+    // Clicks the label as the mouse would, for a screen reader's click:
+    // only a label that is shown and enabled takes it.
+    void click();
 
 Q_SIGNALS:
     void clicked();
