@@ -153,7 +153,13 @@ void TestAccessibleEvents::sendsWhileActive()
         QCOMPARE(sent, QStringList(3, QStringLiteral("NameChanged label")));
         break;
     case Sender::Announcer: {
+        // Qt 6.8 has announcements of its own; before, the notification
+        // is renamed and appears.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const QStringList once{QStringLiteral("Announcement announcement")};
+#else
         const QStringList once{QStringLiteral("NameChanged announcement"), QStringLiteral("ObjectShow announcement")};
+#endif
         QCOMPARE(sent, once + once + once);
         QCOMPARE(controls.announcer->announcement()->message(), QStringLiteral("Bye"));
         break;
