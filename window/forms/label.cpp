@@ -96,6 +96,13 @@ void Label::paintEvent(QPaintEvent *)
 
 // Not when the desktop minimises or restores the window (spontaneous): the
 // control itself stays as it was.
+void Label::setVisible(bool visible)
+{
+    if (keepsVisibility(this, visible))
+        return;
+    QWidget::setVisible(visible);
+}
+
 void Label::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())

@@ -16,6 +16,9 @@ class Label : public QWidget
 public:
     explicit Label(QWidget *parent);
 
+    // Showing a shown label does nothing.
+    void setVisible(bool visible) override;
+
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
 

@@ -85,6 +85,13 @@ void PictureBox::paintEvent(QPaintEvent *)
 
 // Not when the desktop minimises or restores the window (spontaneous): the
 // control itself stays as it was.
+void PictureBox::setVisible(bool visible)
+{
+    if (keepsVisibility(this, visible))
+        return;
+    QWidget::setVisible(visible);
+}
+
 void PictureBox::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())

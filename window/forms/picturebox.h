@@ -23,6 +23,9 @@ public:
 
     explicit PictureBox(QWidget *parent);
 
+    // Showing a shown box does nothing.
+    void setVisible(bool visible) override;
+
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor &color);
 
