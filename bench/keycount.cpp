@@ -14,10 +14,13 @@ int main(int argc, char *argv[])
     QApplication app(qtArgc, argv);
 
     Frmkf form;
-    QObject::connect(&form, &Frmkf::beeped, &form, [&form] {
-        std::printf("points %d\n", form.points);
-        std::fflush(stdout);
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        &form, &Frmkf::beeped, &form,
+        [&form] {
+            std::printf("points %d\n", form.points);
+            std::fflush(stdout);
+        },
+        Qt::SingleShotConnection);
     form.show();
     return QApplication::exec();
 }

@@ -68,7 +68,6 @@ int main(int argc, char *argv[])
 
     std::printf("no key lost: %d keys typed in %.2f s (%.0f keys/s, the game lasts 15 s), "
                 "%d counted   target %d   %s\n",
-                keys, seconds, keys / seconds, points, keys,
-                points == keys && seconds < 15 ? "met" : "MISSED");
+                keys, seconds, keys / seconds, points, keys, points == keys && seconds < 15 ? "met" : "MISSED");
     return 0;
 }

@@ -127,9 +127,13 @@ int main(int argc, char *argv[])
     benchmark::Initialize(&benchArgc, arguments.data());
 
     benchmark::RegisterBenchmark("key_path", keyPath, std::ref(form))
-        ->Unit(benchmark::kNanosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+        ->Unit(benchmark::kNanosecond)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("bare_qlabel", bareLabel, std::ref(label))
-        ->Unit(benchmark::kNanosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+        ->Unit(benchmark::kNanosecond)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true);
 
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

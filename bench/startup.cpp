@@ -54,12 +54,11 @@ struct Figure {
     }
 };
 
-void report(const std::string &setting, const char *what, const char *unit, const Figure &figure,
-            double target)
+void report(const std::string &setting, const char *what, const char *unit, const Figure &figure, double target)
 {
     const double ratio = median(figure.ratio);
-    std::printf("%-8s %-36s floor %8.1f %s   game %8.1f %s   ratio %.3fx", setting.c_str(),
-                what, median(figure.floor), unit, median(figure.game), unit, ratio);
+    std::printf("%-8s %-36s floor %8.1f %s   game %8.1f %s   ratio %.3fx", setting.c_str(), what, median(figure.floor),
+                unit, median(figure.game), unit, ratio);
     if (target > 0)
         std::printf("   target <= %.2fx   %s", target, ratio <= target ? "met" : "MISSED");
     std::printf("\n");
@@ -91,8 +90,7 @@ int main(int argc, char *argv[])
         }
         std::printf("  pair %2d: floor mapped %6.1f ms, drawn %6.1f ms, %6ld kB"
                     "   game mapped %6.1f ms, drawn %6.1f ms, %6ld kB\n",
-                    pair + 1, floor.mapMs, floor.paintMs, floor.peakKb, game.mapMs, game.paintMs,
-                    game.peakKb);
+                    pair + 1, floor.mapMs, floor.paintMs, floor.peakKb, game.mapMs, game.paintMs, game.peakKb);
         create.add(floor.createMs, game.createMs);
         map.add(floor.mapMs, game.mapMs);
         paint.add(floor.paintMs, game.paintMs);
@@ -100,7 +98,8 @@ int main(int argc, char *argv[])
     }
 
     std::printf("medians of %d pairs, floor and game run alternately; ratio: the median of "
-                "the pairs' ratios\n", pairs);
+                "the pairs' ratios\n",
+                pairs);
     report(setting, "exec to first window created", "ms", create, 0);
     report(setting, "start-up: exec to window mapped", "ms", map, 1.05);
     report(setting, "exec to first frame drawn", "ms", paint, 1.10);

@@ -28,7 +28,10 @@ class LineReader
 {
 public:
     LineReader() = default;
-    explicit LineReader(int fd) : m_fd(fd) {}
+    explicit LineReader(int fd)
+        : m_fd(fd)
+    {
+    }
     ~LineReader();
     LineReader(LineReader &&other) noexcept;
     LineReader &operator=(LineReader &&other) noexcept;
@@ -115,9 +118,9 @@ private:
 
 // Kernel accounting for a process, all its threads together.
 struct Usage {
-    long ticks = 0;          // utime + stime, in clock ticks
-    std::int64_t runNs = 0;  // time on a CPU, from schedstat
-    long wakeups = 0;        // voluntary + involuntary context switches
+    long ticks = 0;         // utime + stime, in clock ticks
+    std::int64_t runNs = 0; // time on a CPU, from schedstat
+    long wakeups = 0;       // voluntary + involuntary context switches
 };
 Usage usage(pid_t pid);
 

@@ -52,14 +52,12 @@ QByteArray iconImage(const QImage &art)
     QByteArray data;
     QDataStream out(&data, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
-    out << quint32(40) << qint32(width) << qint32(2 * height) << quint16(1) << quint16(32)
-        << quint32(0) << quint32(height * (width * 4 + maskStride))
-        << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    out << quint32(40) << qint32(width) << qint32(2 * height) << quint16(1) << quint16(32) << quint32(0)
+        << quint32(height * (width * 4 + maskStride)) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             const QRgb pixel = art.pixel(x, y);
-            out << quint8(qBlue(pixel)) << quint8(qGreen(pixel)) << quint8(qRed(pixel))
-                << quint8(qAlpha(pixel));
+            out << quint8(qBlue(pixel)) << quint8(qGreen(pixel)) << quint8(qRed(pixel)) << quint8(qAlpha(pixel));
         }
     }
     for (int y = height - 1; y >= 0; --y) {
@@ -86,9 +84,8 @@ QByteArray iconFile(const QList<QImage> &images)
     quint32 offset = 6 + 16 * quint32(images.size());
     for (qsizetype i = 0; i < images.size(); ++i) {
         // A side of 256 is written as 0.
-        out << quint8(images[i].width() % 256) << quint8(images[i].height() % 256)
-            << quint8(0) << quint8(0) << quint16(1) << quint16(32)
-            << quint32(entries[i].size()) << offset;
+        out << quint8(images[i].width() % 256) << quint8(images[i].height() % 256) << quint8(0) << quint8(0)
+            << quint16(1) << quint16(32) << quint32(entries[i].size()) << offset;
         offset += quint32(entries[i].size());
     }
     for (const QByteArray &entry : entries)
@@ -114,8 +111,7 @@ int makePng(const QString &source, const QString &factorText, const QString &out
         return fail(QStringLiteral("cannot read %1").arg(source));
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !enlarge(art, factor).save(&buffer, "PNG")
-        || !writeFile(output, png))
+    if (!buffer.open(QIODevice::WriteOnly) || !enlarge(art, factor).save(&buffer, "PNG") || !writeFile(output, png))
         return fail(QStringLiteral("cannot write %1").arg(output));
     return 0;
 }

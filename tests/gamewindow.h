@@ -47,8 +47,8 @@ inline void tick(Frmkf &form, int count = 1)
 // What the clock labels read, left to right.
 inline QStringList clock(const Frmkf &form)
 {
-    return {form.Lblkello1->caption(), form.Lblkello2->caption(), form.Lblkaksari->caption(),
-            form.Lblkello3->caption(), form.Lblkello4->caption()};
+    return {form.Lblkello1->caption(), form.Lblkello2->caption(), form.Lblkaksari->caption(), form.Lblkello3->caption(),
+            form.Lblkello4->caption()};
 }
 
 // How many of the 78 character keys of both rows are shown.

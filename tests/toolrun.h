@@ -35,9 +35,7 @@ inline QString startFailure(const QString &program)
     if (!game.waitForStarted())
         return game.errorString();
     if (game.waitForFinished(3000)) {
-        return QStringLiteral("exit code %1: %2")
-            .arg(game.exitCode())
-            .arg(QString::fromLocal8Bit(game.readAll()));
+        return QStringLiteral("exit code %1: %2").arg(game.exitCode()).arg(QString::fromLocal8Bit(game.readAll()));
     }
     game.terminate();
     if (!game.waitForFinished(10000))

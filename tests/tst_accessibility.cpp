@@ -363,13 +363,13 @@ void TestAccessibility::screenReaderPressesAButtonAsAClick_data()
     QTest::addColumn<bool>("rowsShown");
     QTest::addColumn<QString>("yellowTarget");
 
-    QTest::newRow("Continue after the end") << 3 << true << QStringLiteral("Continue") << 0 << true
-                                            << QStringLiteral("S");
-    QTest::newRow("Continue, hidden in a game") << 2 << false << QStringLiteral("Continue") << 2 << false
-                                                << QStringLiteral("S");
+    QTest::newRow("Continue after the end")
+        << 3 << true << QStringLiteral("Continue") << 0 << true << QStringLiteral("S");
+    QTest::newRow("Continue, hidden in a game")
+        << 2 << false << QStringLiteral("Continue") << 2 << false << QStringLiteral("S");
     QTest::newRow("yellow Q before a game") << 0 << false << QStringLiteral("Q") << 0 << true << QStringLiteral("Q");
-    QTest::newRow("yellow Q, hidden in a game") << 1 << false << QStringLiteral("Q") << 1 << false
-                                                << QStringLiteral("S");
+    QTest::newRow("yellow Q, hidden in a game")
+        << 1 << false << QStringLiteral("Q") << 1 << false << QStringLiteral("S");
 }
 
 void TestAccessibility::screenReaderPressesAButtonAsAClick()
@@ -491,7 +491,8 @@ void TestAccessibility::tellsAtSpiTheVisibleState()
     };
     // Hidden at the first hit, shown at the end and hidden by "Continue";
     // the first key of the yellow row hidden, then shown.
-    const QList<QPair<QString, int>> wanted = {{path(form->Lbljatka), 1}, {path(form->Lbljatka), 0},
+    const QList<QPair<QString, int>> wanted = {{path(form->Lbljatka), 1},
+                                               {path(form->Lbljatka), 0},
                                                {path(rowKey(*form, Row::Yellow, '0')), 0},
                                                {path(rowKey(*form, Row::Yellow, '0')), 1}};
     QTRY_COMPARE(changes.messages.size(), 2 * (78 + 1) + 2);
@@ -569,8 +570,7 @@ void TestAccessibility::announcesEachClickOnARow_data()
     QTest::addColumn<QString>("yellowCatcher");
     QTest::addColumn<QString>("orangeCatcher");
 
-    const auto row = [](const char *name, Row r, char c, const char *message, const char *yellow,
-                        const char *orange) {
+    const auto row = [](const char *name, Row r, char c, const char *message, const char *yellow, const char *orange) {
         QTest::newRow(name) << r << c << QString::fromLatin1(message) << QString::fromLatin1(yellow)
                             << QString::fromLatin1(orange);
     };
@@ -581,8 +581,7 @@ void TestAccessibility::announcesEachClickOnARow_data()
     row("orange S, refused", Row::Orange, 'S', "The yellow target is S", "Yellow target S", "Orange target T");
     row("yellow 7", Row::Yellow, '7', "Yellow target 7", "Yellow target 7", "Orange target T");
     row("yellow comma", Row::Yellow, ',', "Yellow target comma", "Yellow target comma", "Orange target T");
-    row("orange full stop", Row::Orange, '.', "Orange target full stop", "Yellow target S",
-        "Orange target full stop");
+    row("orange full stop", Row::Orange, '.', "Orange target full stop", "Yellow target S", "Orange target full stop");
     row("orange hyphen", Row::Orange, '-', "Orange target hyphen", "Yellow target S", "Orange target hyphen");
 }
 
@@ -622,8 +621,9 @@ void TestAccessibility::announcesTheTimeLeftAtTenAndFive()
         if (!announced.isEmpty())
             byTick.insert(tick, std::exchange(announced, {}));
     }
-    QCOMPARE(byTick, (QMap<int, QStringList>{{5, {QStringLiteral("10 seconds left")}},
-                                              {10, {QStringLiteral("5 seconds left")}}}));
+    QCOMPARE(
+        byTick,
+        (QMap<int, QStringList>{{5, {QStringLiteral("10 seconds left")}}, {10, {QStringLiteral("5 seconds left")}}}));
 }
 
 // Only after the last beep, with the score as the number text shows it: so

@@ -21,8 +21,8 @@ namespace {
 
 QStringList clockShowing(int tens, int ones)
 {
-    return {QStringLiteral(" 0"), QStringLiteral(" 0"), QStringLiteral(":"),
-            forms::numberText(qint16(tens)), forms::numberText(qint16(ones))};
+    return {QStringLiteral(" 0"), QStringLiteral(" 0"), QStringLiteral(":"), forms::numberText(qint16(tens)),
+            forms::numberText(qint16(ones))};
 }
 
 } // namespace
@@ -63,10 +63,8 @@ void TestClock::countdown_data()
     QTest::addColumn<int>("ones");
 
     const int table[][3] = {
-        {0, 1, 5}, {1, 1, 4}, {2, 1, 3}, {3, 1, 2}, {4, 1, 1}, {5, 1, 0},
-        {6, 0, 9}, // the borrow
-        {7, 0, 8}, {8, 0, 7}, {9, 0, 6}, {10, 0, 5}, {11, 0, 4}, {12, 0, 3}, {13, 0, 2},
-        {14, 0, 1}, {15, 0, 0},
+        {0, 1, 5}, {1, 1, 4}, {2, 1, 3}, {3, 1, 2},  {4, 1, 1},  {5, 1, 0},  {6, 0, 9}, // the borrow
+        {7, 0, 8}, {8, 0, 7}, {9, 0, 6}, {10, 0, 5}, {11, 0, 4}, {12, 0, 3}, {13, 0, 2}, {14, 0, 1}, {15, 0, 0},
     };
     for (const auto &[ticks, tens, ones] : table)
         QTest::addRow("after %d ticks", ticks) << ticks << tens << ones;
@@ -105,10 +103,9 @@ void TestClock::gameEnd()
     QList<QStringList> atBeep;
     QObject context;
     connect(form.get(), &forms::Form::beeped, &context, [&] {
-        atBeep.append(clock(*form) << QString::number(form->Timer1->isEnabled())
-                                  << QString::number(form->Pic1->isEnabled())
-                                  << QString::number(form->Pic2->isEnabled())
-                                  << QString::number(form->Lbljatka->isVisible()));
+        atBeep.append(
+            clock(*form) << QString::number(form->Timer1->isEnabled()) << QString::number(form->Pic1->isEnabled())
+                         << QString::number(form->Pic2->isEnabled()) << QString::number(form->Lbljatka->isVisible()));
     });
 
     // Yellow and orange once a second.
@@ -122,8 +119,8 @@ void TestClock::gameEnd()
 
     QCOMPARE(beeps.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(beeps.size(), 5, 5000);
-    const QStringList ended = clockShowing(0, 0) << QStringLiteral("0") << QStringLiteral("0")
-                                                 << QStringLiteral("0") << QStringLiteral("1");
+    const QStringList ended = clockShowing(0, 0)
+        << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("1");
     QCOMPARE(atBeep, QList<QStringList>(5, ended));
 
     QCOMPARE(form->points, qint16(30));
@@ -161,7 +158,7 @@ void TestClock::endBeepsSoundApart()
     form->Timer1->setInterval(std::numeric_limits<int>::max());
     QElapsedTimer sinceEnd;
     QList<qint64> beepTimes; // ns
-    QObject context; // the connection ends with this function, before the list
+    QObject context;         // the connection ends with this function, before the list
     connect(form.get(), &forms::Form::beeped, &context, [&] { beepTimes.append(sinceEnd.nsecsElapsed()); });
 
     strike(*form, 's');

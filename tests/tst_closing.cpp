@@ -1,7 +1,7 @@
 // Closing the window ends the program at once, in any state of a game:
 // the event loop returns 0, nothing of the game runs on the way out, and
-// no beep sounds, not even those of the game's end still to come. The window is closed the way a window manager closes it:
-// the platform's close request for the window.
+// no beep sounds, not even those of the game's end still to come. The window is closed the way a window manager closes
+// it: the platform's close request for the window.
 
 #include "window/frmkf.h"
 
@@ -21,8 +21,8 @@ private Q_SLOTS:
 
 void TestClosing::closingEndsTheProgram_data()
 {
-    QTest::addColumn<QString>("keys");     // struck before the close
-    QTest::addColumn<int>("secondsLeft");  // the clock is ticked down to this
+    QTest::addColumn<QString>("keys");    // struck before the close
+    QTest::addColumn<int>("secondsLeft"); // the clock is ticked down to this
 
     QTest::newRow("ready") << QString() << 15;
     QTest::newRow("waiting for orange") << QStringLiteral("s") << 15;

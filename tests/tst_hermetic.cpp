@@ -39,8 +39,7 @@ void TestHermetic::onlyTheSuitesVariables()
         QStringLiteral("XDG_STATE_HOME"), QStringLiteral("XDG_RUNTIME_DIR"),
         QStringLiteral("TMPDIR"),         QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
         QStringLiteral("ASAN_OPTIONS"),   QStringLiteral("LSAN_OPTIONS"),
-        QStringLiteral("UBSAN_OPTIONS"),
-        QStringLiteral("QT_QTESTLIB_RUNNING")}; // Qt Test's own
+        QStringLiteral("UBSAN_OPTIONS"),  QStringLiteral("QT_QTESTLIB_RUNNING")}; // Qt Test's own
     QStringList foreign;
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : environment.keys()) {
@@ -76,8 +75,8 @@ void TestHermetic::foldersOfItsOwn()
     QVERIFY2(QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              qPrintable(path));
     if (ownerOnly) {
-        constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(folder.permissions() & others, QFile::Permissions());
     }
 }
@@ -85,9 +84,10 @@ void TestHermetic::foldersOfItsOwn()
 // The C library knows the locale, and it is UTF-8.
 void TestHermetic::localeExists()
 {
-    QVERIFY2(std::setlocale(LC_ALL, ""), qPrintable(QStringLiteral("LANG=%1 LC_ALL=%2")
-                                                        .arg(qEnvironmentVariable("LANG"),
-                                                             qEnvironmentVariable("LC_ALL"))));
+    QVERIFY2(
+        std::setlocale(LC_ALL, ""),
+        qPrintable(
+            QStringLiteral("LANG=%1 LC_ALL=%2").arg(qEnvironmentVariable("LANG"), qEnvironmentVariable("LC_ALL"))));
     QCOMPARE(QByteArray(nl_langinfo(CODESET)), QByteArray("UTF-8"));
 }
 
@@ -108,9 +108,10 @@ void TestHermetic::foldersGoWithTheCommand()
 
     // The command leaves a file in each of its folders, names them, and ends.
     const QString script = QStringLiteral(
-        "for folder in \"$HOME\" \"$XDG_CONFIG_HOME\" \"$XDG_CACHE_HOME\" \"$XDG_DATA_HOME\" "
-        "\"$XDG_STATE_HOME\" \"$XDG_RUNTIME_DIR\" \"$TMPDIR\"; do "
-        ": > \"$folder/left\" || exit 99; echo \"$folder\"; done; ") + ending;
+                               "for folder in \"$HOME\" \"$XDG_CONFIG_HOME\" \"$XDG_CACHE_HOME\" \"$XDG_DATA_HOME\" "
+                               "\"$XDG_STATE_HOME\" \"$XDG_RUNTIME_DIR\" \"$TMPDIR\"; do "
+                               ": > \"$folder/left\" || exit 99; echo \"$folder\"; done; ")
+        + ending;
     QProcess wrapped;
     wrapped.start(QStringLiteral(KEYFRENZY_HERMETIC), {QStringLiteral("/bin/sh"), QStringLiteral("-c"), script});
     QVERIFY2(wrapped.waitForFinished(10000), qPrintable(wrapped.errorString()));

@@ -95,9 +95,9 @@ private:
 void TestInstall::initTestCase()
 {
     QVERIFY(stage.isValid());
-    const ToolRun install = runTool(QStringLiteral(KEYFRENZY_CMAKE),
-                            {QStringLiteral("--install"), QStringLiteral(KEYFRENZY_BUILD_DIR),
-                             QStringLiteral("--prefix"), stage.path()});
+    const ToolRun install = runTool(
+        QStringLiteral(KEYFRENZY_CMAKE),
+        {QStringLiteral("--install"), QStringLiteral(KEYFRENZY_BUILD_DIR), QStringLiteral("--prefix"), stage.path()});
     QVERIFY2(install.exitCode == 0, qPrintable(install.output));
 }
 
@@ -121,12 +121,12 @@ void TestInstall::metainfo()
     const QString path = installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(appId));
     QVERIFY2(QFile::exists(path), qPrintable(path));
     const ToolRun validation = runTool(QStringLiteral("appstreamcli"),
-                               {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                QStringLiteral("--pedantic"), QStringLiteral("--no-color"), path});
+                                       {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                        QStringLiteral("--pedantic"), QStringLiteral("--no-color"), path});
     QVERIFY2(validation.exitCode == 0, qPrintable(validation.output));
     // Pedantic notes do not fail the validation; the file should give none.
-    QVERIFY2(!validation.output.contains(QRegularExpression(QStringLiteral("^[EWIP]: "),
-                                                           QRegularExpression::MultilineOption)),
+    QVERIFY2(!validation.output.contains(
+                 QRegularExpression(QStringLiteral("^[EWIP]: "), QRegularExpression::MultilineOption)),
              qPrintable(validation.output));
 
     QCOMPARE(elementText(path, QStringLiteral("id")), appId);
@@ -172,9 +172,8 @@ void TestInstall::installedProgramStarts()
     QVERIFY2(x.closeWindow(), qPrintable(x.error()));
     QVERIFY2(x.waitForExit(10000), "the program still runs after its window was closed");
     QCOMPARE(x.program().exitStatus(), QProcess::NormalExit);
-    QVERIFY2(x.program().exitCode() == 0, qPrintable(QStringLiteral("exit code %1: %2")
-                                                         .arg(x.program().exitCode())
-                                                         .arg(x.programOutput())));
+    QVERIFY2(x.program().exitCode() == 0,
+             qPrintable(QStringLiteral("exit code %1: %2").arg(x.program().exitCode()).arg(x.programOutput())));
 }
 
 void TestInstall::layout_data()

@@ -63,8 +63,8 @@ constexpr Look lookOf(State state)
 
 struct Action {
     enum Kind { Key, Tick, Click } kind = Tick;
-    int key = 0;    // Key: the Qt key code
-    QString text;   // Key: the text the key carries; Click: the control's object name
+    int key = 0;  // Key: the Qt key code
+    QString text; // Key: the text the key carries; Click: the control's object name
     Qt::KeyboardModifiers modifiers = {};
 };
 
@@ -93,8 +93,7 @@ Action click(const char *objectName)
 // moment, as the platform sends them: after a hit has passed the input on,
 // the release goes to the other catcher (gamewindow::strike() sends both to
 // the first).
-void press(Frmkf &form, int key, const QString &text, Qt::KeyboardModifiers modifiers = {},
-           bool autoRepeat = false)
+void press(Frmkf &form, int key, const QString &text, Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false)
 {
     QTest::simulateEvent(keyReceiver(form), true, key, modifiers, text, autoRepeat);
     QTest::simulateEvent(keyReceiver(form), false, key, modifiers, text, autoRepeat);
@@ -231,8 +230,7 @@ void TestKeyCatchers::transitions_data()
 
     using S = Start;
     using E = State;
-    const auto row = [](const char *name, Start start, Action action, State state, int points,
-                        int pressed = -1) {
+    const auto row = [](const char *name, Start start, Action action, State state, int points, int pressed = -1) {
         QTest::newRow(name) << start << action << state << points << pressed;
     };
 
@@ -246,8 +244,7 @@ void TestKeyCatchers::transitions_data()
     row("ready: Backspace", S::Ready, special(Qt::Key_Backspace, "\b"), E::Ready, 0, 8);
     row("ready: Escape", S::Ready, special(Qt::Key_Escape, "\x1b"), E::Ready, 0, 27);
     row("ready: Tab stays on Pic1", S::Ready, special(Qt::Key_Tab, "\t"), E::Ready, 0, 9);
-    row("ready: Shift+Tab (X11 Backtab)", S::Ready, special(Qt::Key_Backtab, "", Qt::ShiftModifier),
-        E::Ready, 0, 9);
+    row("ready: Shift+Tab (X11 Backtab)", S::Ready, special(Qt::Key_Backtab, "", Qt::ShiftModifier), E::Ready, 0, 9);
     row("ready: click on a row key", S::Ready, click("Label1(10)"), E::Ready, 0);
     row("ready: click on Pic2", S::Ready, click("Pic2"), E::Ready, 0);
     row("ready: click on a big label", S::Ready, click("Lblchosen2"), E::Ready, 0);
@@ -256,18 +253,16 @@ void TestKeyCatchers::transitions_data()
     row("orange: upper-case orange", S::WaitingForOrange, key('T'), E::WaitingForYellow, 2, 84);
     row("orange: yellow twice scores once", S::WaitingForOrange, key('s'), E::WaitingForOrange, 1, 83);
     row("orange: other key", S::WaitingForOrange, key('x'), E::WaitingForOrange, 1, 88);
-    row("orange: tick enables Pic1, input stays", S::WaitingForOrange, tick(),
-        E::WaitingForOrangeTicked, 1);
+    row("orange: tick enables Pic1, input stays", S::WaitingForOrange, tick(), E::WaitingForOrangeTicked, 1);
 
     row("orange after tick: orange scores", S::WaitingForOrangeTicked, key('t'), E::WaitingForYellow, 2, 84);
-    row("orange after tick: yellow still on Pic2", S::WaitingForOrangeTicked, key('s'),
-        E::WaitingForOrangeTicked, 1, 83);
+    row("orange after tick: yellow still on Pic2", S::WaitingForOrangeTicked, key('s'), E::WaitingForOrangeTicked, 1,
+        83);
     row("orange after tick: Tab stays on Pic2", S::WaitingForOrangeTicked, special(Qt::Key_Tab, "\t"),
         E::WaitingForOrangeTicked, 1, 9);
     row("orange after tick: Shift+Tab stays on Pic2", S::WaitingForOrangeTicked,
         special(Qt::Key_Backtab, "", Qt::ShiftModifier), E::WaitingForOrangeTicked, 1, 9);
-    row("orange after tick: click on Pic1", S::WaitingForOrangeTicked, click("Pic1"),
-        E::WaitingForOrangeTicked, 1);
+    row("orange after tick: click on Pic1", S::WaitingForOrangeTicked, click("Pic1"), E::WaitingForOrangeTicked, 1);
     row("orange after tick: another tick", S::WaitingForOrangeTicked, tick(), E::WaitingForOrangeTicked, 1);
 
     row("yellow: yellow scores again", S::WaitingForYellow, key('s'), E::WaitingForOrange, 3, 83);
@@ -276,8 +271,7 @@ void TestKeyCatchers::transitions_data()
     row("yellow: click on Pic2", S::WaitingForYellow, click("Pic2"), E::WaitingForYellow, 2);
     row("yellow: tick", S::WaitingForYellow, tick(), E::WaitingForYellow, 2);
 
-    row("last second: orange before the end scores", S::LastSecondForOrange, key('t'),
-        E::WaitingForYellow, 2, 84);
+    row("last second: orange before the end scores", S::LastSecondForOrange, key('t'), E::WaitingForYellow, 2, 84);
     row("last second: tick ends the game for orange", S::LastSecondForOrange, tick(), E::GameOver, 1);
     row("last second: tick ends the game for yellow", S::LastSecondForYellow, tick(), E::GameOver, 2);
 
@@ -321,8 +315,8 @@ void TestKeyCatchers::keyCodes_data()
     QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<int>("points"); // with the start-up targets "S" and "T"
 
-    const auto row = [](const char *name, int key, const QString &text, QList<int> codes,
-                        int points = 0, Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false) {
+    const auto row = [](const char *name, int key, const QString &text, QList<int> codes, int points = 0,
+                        Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false) {
         QTest::newRow(name) << key << text << int(modifiers) << autoRepeat << codes << points;
     };
     const auto u = [](char32_t c) { return QString::fromUcs4(&c, 1); };
@@ -403,9 +397,9 @@ void TestKeyCatchers::inputInTheActiveWindow()
     const auto check = [&](State state, int points) {
         if (!verifyLook(state, points))
             return false;
-        QWidget *catcher = lookOf(state).holder == Holder::Pic1   ? form->Pic1
-                           : lookOf(state).holder == Holder::Pic2 ? form->Pic2
-                                                                  : nullptr;
+        QWidget *catcher = lookOf(state).holder == Holder::Pic1 ? form->Pic1
+            : lookOf(state).holder == Holder::Pic2              ? form->Pic2
+                                                                : nullptr;
         [&] {
             QCOMPARE(QApplication::focusWidget(), catcher);
             if (catcher)

@@ -54,10 +54,7 @@ public:
     Q_DISABLE_COPY_MOVE(RefusingPort)
 
     // The display as DISPLAY names it, or empty when the system gave no port.
-    QString display() const
-    {
-        return m_display < 0 ? QString() : QStringLiteral("127.0.0.1:%1").arg(m_display);
-    }
+    QString display() const { return m_display < 0 ? QString() : QStringLiteral("127.0.0.1:%1").arg(m_display); }
 
 private:
     int m_socket = -1;
@@ -87,9 +84,9 @@ public:
     {
         // Its messages go to a file: a pipe that nobody reads would fill and stop it.
         m_server.setStandardErrorFile(log);
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-auth"), authorityFile, QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), authorityFile,
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         // It writes the display's number once it accepts connections.
         QByteArray number;
         while (!number.endsWith('\n') && m_server.waitForReadyRead(10000))
@@ -129,8 +126,8 @@ private Q_SLOTS:
 
 void TestNoWindow::oneLineAndStatus1_data()
 {
-    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: unset
-    QTest::addColumn<QString>("display");  // "dead": an X display that refuses; "guarded": Xvfb with -auth
+    QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM; empty: unset
+    QTest::addColumn<QString>("display");   // "dead": an X display that refuses; "guarded": Xvfb with -auth
     QTest::addColumn<QByteArray>("cookie"); // for "guarded": the client's cookie; empty: none
     QTest::addColumn<QString>("xlibSays");  // what Xlib prints first, the server's reason
     QTest::addColumn<QString>("expected");  // %1: that display

@@ -131,12 +131,12 @@ private:
     QList<Paragraph> copyrightParagraphs() const;
 
     QTemporaryDir output;
-    QTemporaryDir root; // the package unpacked
+    QTemporaryDir root;   // the package unpacked
     QString architecture; // dpkg's name for this machine's
     QString package;
-    QString listing; // dpkg-deb -c
+    QString listing;                         // dpkg-deb -c
     QHash<QString, QString> hardeningReport; // hardening-check: feature, verdict
-    QString unprotectedFunctions; // hardening-check --verbose, as it lists them
+    QString unprotectedFunctions;            // hardening-check --verbose, as it lists them
 };
 
 void TestPackage::initTestCase()
@@ -147,8 +147,8 @@ void TestPackage::initTestCase()
     // 002, and on Debian 12 too: the package's folders must not follow it.
     umask(002);
     const ToolRun cpack = runTool(QStringLiteral(KEYFRENZY_CPACK),
-                          {QStringLiteral("--config"), QStringLiteral(KEYFRENZY_BUILD_DIR "/CPackConfig.cmake"),
-                           QStringLiteral("-B"), output.path()});
+                                  {QStringLiteral("--config"), QStringLiteral(KEYFRENZY_BUILD_DIR "/CPackConfig.cmake"),
+                                   QStringLiteral("-B"), output.path()});
     QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output));
 
     const ToolRun dpkg = runTool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
@@ -167,11 +167,10 @@ void TestPackage::initTestCase()
     // CET marking, so no program linked here passes it (dpkg's neither, on
     // Debian 12 or 13); controlFlowProtected() looks at the code instead.
     const ToolRun check = runTool(QStringLiteral("hardening-check"),
-                          {QStringLiteral("--nocfprotection"), QStringLiteral("--verbose"), program()});
+                                  {QStringLiteral("--nocfprotection"), QStringLiteral("--verbose"), program()});
     // Its status would count the fortification verdict, which fortified() judges.
     QVERIFY2(check.exitCode >= 0, qPrintable(check.output));
-    static const QRegularExpression verdict(QStringLiteral("^ (\\S[^:]*): (.*)$"),
-                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression verdict(QStringLiteral("^ (\\S[^:]*): (.*)$"), QRegularExpression::MultilineOption);
     for (const QRegularExpressionMatch &line : verdict.globalMatch(check.output))
         hardeningReport.insert(line.captured(1), line.captured(2));
     static const QRegularExpression unprotected(QStringLiteral("^\\s+unprotected: (\\S+)$"),
@@ -199,9 +198,9 @@ void TestPackage::lintian()
 {
     // Only the package's own checks: no configuration or profile of the user's.
     const ToolRun lintian = runTool(QStringLiteral("lintian"),
-                            {QStringLiteral("--no-user-dirs"), QStringLiteral("--no-cfg"),
-                             QStringLiteral("--profile"), QStringLiteral("debian"),
-                             QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package});
+                                    {QStringLiteral("--no-user-dirs"), QStringLiteral("--no-cfg"),
+                                     QStringLiteral("--profile"), QStringLiteral("debian"), QStringLiteral("--fail-on"),
+                                     QStringLiteral("error,warning"), package});
     QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.output));
 }
 
@@ -314,7 +313,7 @@ void TestPackage::fortified()
         QVERIFY2(uncheckable.contains(function), qPrintable(verdict + u' ' + unprotectedFunctions));
 
     const ToolRun lines = runTool(QStringLiteral("readelf"),
-                          {QStringLiteral("--debug-dump=line"), QStringLiteral(KEYFRENZY_PROGRAM)});
+                                  {QStringLiteral("--debug-dump=line"), QStringLiteral(KEYFRENZY_PROGRAM)});
     QVERIFY2(lines.exitCode == 0, qPrintable(lines.output));
     if (!lines.output.contains(QLatin1StringView("File Name Table")))
         QSKIP("The program is built without debug information");
@@ -329,7 +328,7 @@ void TestPackage::controlFlowProtected()
     // Every function that may be reached indirectly starts on the marking
     // instruction, main among them; the built program still has its symbols.
     const ToolRun main = runTool(QStringLiteral("objdump"),
-                         {QStringLiteral("--disassemble=main"), QStringLiteral(KEYFRENZY_PROGRAM)});
+                                 {QStringLiteral("--disassemble=main"), QStringLiteral(KEYFRENZY_PROGRAM)});
     QVERIFY2(main.exitCode == 0, qPrintable(main.output));
     static const QRegularExpression firstInstruction(
         QStringLiteral("<main>:\\n\\s*[0-9a-f]+:\\s+(?:[0-9a-f]{2} )+\\s*(\\S+)"));
@@ -348,7 +347,7 @@ void TestPackage::strippedWithoutRunpath()
 
     // No symbol table, no debug information, no compilers' version notes.
     const ToolRun sections = runTool(QStringLiteral("readelf"),
-                             {QStringLiteral("--sections"), QStringLiteral("--wide"), program()});
+                                     {QStringLiteral("--sections"), QStringLiteral("--wide"), program()});
     QVERIFY2(sections.exitCode == 0, qPrintable(sections.output));
     static const QRegularExpression unneeded(QStringLiteral("\\] (\\.symtab|\\.debug\\S*|\\.comment|\\.note) "));
     QVERIFY2(!sections.output.contains(unneeded), qPrintable(sections.output));
@@ -389,7 +388,7 @@ void TestPackage::manualPage()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(page.toUtf8()) == page.toUtf8().size());
     file.close();
     const ToolRun groff = runTool(QStringLiteral("groff"),
-                          {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), copy});
+                                  {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), copy});
     QVERIFY2(groff.exitCode == 0 && groff.output.isEmpty(), qPrintable(groff.output));
 }
 

@@ -104,8 +104,8 @@ QStringList passedOn;
 void keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     const char kind = type == QtWarningMsg ? 'w' : type == QtInfoMsg ? 'i' : type == QtDebugMsg ? 'd' : '?';
-    passedOn << QString(QLatin1Char(kind)) + QLatin1Char(' ') + QLatin1String(context.category)
-            + QStringLiteral(": ") + text;
+    passedOn << QString(QLatin1Char(kind)) + QLatin1Char(' ') + QLatin1String(context.category) + QStringLiteral(": ")
+            + text;
 }
 
 void log(const QString &message)
@@ -181,8 +181,8 @@ void TestPlatform::sessionBus_data()
     QTest::newRow("no bus") << false << QByteArray() << QString() << true;
     QTest::newRow("empty") << true << QByteArray("") << QString() << true;
     QTest::newRow("a file where the user's bus would be") << false << QByteArray() << QStringLiteral("file") << true;
-    QTest::newRow("the session's bus")
-        << true << QByteArray("unix:path=/run/user/1000/bus,guid=0123") << QString() << false;
+    QTest::newRow("the session's bus") << true << QByteArray("unix:path=/run/user/1000/bus,guid=0123") << QString()
+                                       << false;
     // libdbus finds this bus itself.
     QTest::newRow("the user's bus") << false << QByteArray() << QStringLiteral("socket") << false;
     QTest::newRow("empty, the user's bus") << true << QByteArray("") << QStringLiteral("socket") << false;

@@ -23,12 +23,11 @@ enum class Sudo { None, NeedsPassword, NoPassword };
 
 // Installed on every Debian system, and names that no package has.
 const QString installedList = QStringLiteral("# Always there\ndpkg\nbash  # the shell\n");
-const QString missingList = QStringLiteral(
-    "dpkg\n"
-    "# Never there\n"
-    "keyfrenzy-absent-one\n"
-    "keyfrenzy-absent-two\n"
-    "keyfrenzy-absent-one\n");
+const QString missingList = QStringLiteral("dpkg\n"
+                                           "# Never there\n"
+                                           "keyfrenzy-absent-one\n"
+                                           "keyfrenzy-absent-two\n"
+                                           "keyfrenzy-absent-one\n");
 const QString missing = QStringLiteral("keyfrenzy-absent-one keyfrenzy-absent-two");
 
 struct Run {
@@ -51,7 +50,8 @@ constexpr QFile::Permissions runnable = readable | QFile::ExeOwner | QFile::ExeG
 
 Q_DECLARE_METATYPE(Sudo)
 
-class TestSetup : public QObject {
+class TestSetup : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -107,8 +107,8 @@ void TestSetup::initTestCase()
     m_tools = m_dir.filePath(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(m_tools));
     const QStringList hidden = {QStringLiteral("sudo"), QStringLiteral("apt-get")};
-    for (const QString &folder : {QStringLiteral("/usr/bin"), QStringLiteral("/bin"), QStringLiteral("/usr/sbin"),
-                                  QStringLiteral("/sbin")}) {
+    for (const QString &folder :
+         {QStringLiteral("/usr/bin"), QStringLiteral("/bin"), QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}) {
         const QDir system(folder);
         for (const QString &name : system.entryList(QDir::Files | QDir::System)) {
             const QString link = m_tools + u'/' + name;
@@ -119,10 +119,10 @@ void TestSetup::initTestCase()
     QVERIFY(QFileInfo::exists(m_tools + QStringLiteral("/bash")));
     QVERIFY(QFileInfo::exists(m_tools + QStringLiteral("/dpkg-query")));
     QVERIFY(QFileInfo::exists(m_tools + QStringLiteral("/script")));
-    QVERIFY(writeFile(m_tools + QStringLiteral("/apt-get"),
-                      QStringLiteral("#!/bin/sh\necho \"DEBIAN_FRONTEND=${DEBIAN_FRONTEND-} $*\" >>%1/apt-get\n")
-                          .arg(m_records),
-                      runnable));
+    QVERIFY(writeFile(
+        m_tools + QStringLiteral("/apt-get"),
+        QStringLiteral("#!/bin/sh\necho \"DEBIAN_FRONTEND=${DEBIAN_FRONTEND-} $*\" >>%1/apt-get\n").arg(m_records),
+        runnable));
 
     // Each sudo writes down how it was asked, and runs the command in a
     // cleared environment, as env_reset does. The one that needs a password
@@ -153,8 +153,7 @@ Run TestSetup::installDeps(Sudo sudo, const QStringList &lists, bool terminal)
         QFile::remove(m_records + u'/' + name);
 
     QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"),
-                       sudo == Sudo::None ? m_tools : m_sudoDirs.value(sudo) + u':' + m_tools);
+    environment.insert(QStringLiteral("PATH"), sudo == Sudo::None ? m_tools : m_sudoDirs.value(sudo) + u':' + m_tools);
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -170,8 +169,9 @@ Run TestSetup::installDeps(Sudo sudo, const QStringList &lists, bool terminal)
     for (const QString &list : lists)
         arguments << m_dir.filePath(list);
     if (terminal)
-        process.start(m_tools + QStringLiteral("/script"), {QStringLiteral("-qec"), (QStringList{m_script} + arguments).join(u' '),
-                                                 QStringLiteral("/dev/null")});
+        process.start(
+            m_tools + QStringLiteral("/script"),
+            {QStringLiteral("-qec"), (QStringList{m_script} + arguments).join(u' '), QStringLiteral("/dev/null")});
     else
         process.start(m_script, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -263,8 +263,8 @@ void TestSetup::installsOnlyWhatIsMissingThroughSudo()
     QVERIFY2(apt.at(0).endsWith(QStringLiteral(" update")), qPrintable(apt.at(0)));
 
     // It waits minutes for another apt's dpkg lock, and asks nothing.
-    const QRegularExpression install(QStringLiteral(
-        R"(-o DPkg::Lock::Timeout=(\d+) install -y .*--no-install-recommends (.*)$)"));
+    const QRegularExpression install(
+        QStringLiteral(R"(-o DPkg::Lock::Timeout=(\d+) install -y .*--no-install-recommends (.*)$)"));
     const QRegularExpressionMatch match = install.match(apt.at(1));
     QVERIFY2(match.hasMatch(), qPrintable(apt.at(1)));
     QVERIFY2(match.captured(1).toInt() >= 60, qPrintable(apt.at(1)));

@@ -110,12 +110,9 @@ void TestTargetChoice::clicks_data()
     QTest::newRow("orange T again") << QList{orange(at('T'))} << 83 << 84;
     QTest::newRow("yellow A") << QList{yellow(at('A'))} << 65 << 84;
     QTest::newRow("orange A") << QList{orange(at('A'))} << 83 << 65;
-    QTest::newRow("yellow A, then orange A refused")
-        << QList{yellow(at('A')), orange(at('A'))} << 65 << 84;
-    QTest::newRow("swap in three clicks")
-        << QList{orange(at('A')), yellow(at('T')), orange(at('S'))} << 84 << 83;
-    QTest::newRow("swap the wrong way round: both refused")
-        << QList{yellow(at('T')), orange(at('S'))} << 83 << 84;
+    QTest::newRow("yellow A, then orange A refused") << QList{yellow(at('A')), orange(at('A'))} << 65 << 84;
+    QTest::newRow("swap in three clicks") << QList{orange(at('A')), yellow(at('T')), orange(at('S'))} << 84 << 83;
+    QTest::newRow("swap the wrong way round: both refused") << QList{yellow(at('T')), orange(at('S'))} << 83 << 84;
     QTest::newRow("yellow 0, the first key") << QList{yellow(0)} << 48 << 84;
     QTest::newRow("orange 9") << QList{orange(9)} << 83 << 57;
     QTest::newRow("yellow Z") << QList{yellow(35)} << 90 << 84;
@@ -143,9 +140,7 @@ void TestTargetChoice::clicks()
     QCOMPARE(form->Lblchosen2->caption(), QString(QChar(chosen2)));
 
     // The game is played for the targets now chosen.
-    const auto strikeTarget = [&](int code) {
-        gamewindow::strike(*form, char(QChar::toLower(char32_t(code))));
-    };
+    const auto strikeTarget = [&](int code) { gamewindow::strike(*form, char(QChar::toLower(char32_t(code)))); };
     strikeTarget(chosen2);
     QCOMPARE(form->points, qint16(0));
     strikeTarget(chosen);

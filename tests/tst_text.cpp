@@ -58,7 +58,7 @@ void TestText::chrOutOfRange()
 
 void TestText::ascOfUnrepresentable()
 {
-    QCOMPARE(asc(QStringLiteral("\u20ac")), qint16('?')); // euro sign
+    QCOMPARE(asc(QStringLiteral("\u20ac")), qint16('?'));  // euro sign
     QCOMPARE(asc(QStringLiteral("\u0416x")), qint16('?')); // Cyrillic Zhe
     QCOMPARE(asc(QStringLiteral("ab")), qint16('a'));      // first character only
 }

@@ -87,16 +87,15 @@ void TestWindow::labelAtStart_data()
     QTest::addColumn<bool>("centred");
     QTest::addColumn<bool>("border");
 
-    const auto row = [](const char *name, QRect box, const char *caption, QColor fore, QColor back,
-                        Face face, int size, bool italic, bool centred = true, bool border = false,
-                        bool visible = true) {
-        QTest::newRow(name) << QString::fromLatin1(name) << box << QString::fromLatin1(caption)
-                            << visible << fore << back << face << size << italic << centred << border;
+    const auto row = [](const char *name, QRect box, const char *caption, QColor fore, QColor back, Face face, int size,
+                        bool italic, bool centred = true, bool border = false, bool visible = true) {
+        QTest::newRow(name) << QString::fromLatin1(name) << box << QString::fromLatin1(caption) << visible << fore
+                            << back << face << size << italic << centred << border;
     };
     const Face heavy = Face::Heavy;
     row("Lblots", design::Lblots, "KEY-FRENZY", green, black, heavy, 64, true);
-    row("Lblchosenots", design::Lblchosenots, "Hit these letters as many time as you can in 15 seconds :",
-        yellow, black, heavy, 19, true);
+    row("Lblchosenots", design::Lblchosenots, "Hit these letters as many time as you can in 15 seconds :", yellow,
+        black, heavy, 19, true);
     row("Lblchosen", design::Lblchosen, "S", yellow, black, heavy, 96, false);
     row("Lblchosen2", design::Lblchosen2, "T", orange, black, heavy, 96, false);
     row("Lblkello1", design::Lblkello1, " 0", red, black, heavy, 16, false);
@@ -105,21 +104,19 @@ void TestWindow::labelAtStart_data()
     row("Lblkello3", design::Lblkello3, " 1", red, black, heavy, 16, false);
     row("Lblkello4", design::Lblkello4, " 5", red, black, heavy, 16, false);
     row("Lblpisteet", design::Lblpisteet, " 0", red, black, heavy, 16, false);
-    row("Lblstart", design::Lblstart, "Game starts, when you hit the yellow letter first time!",
-        yellow, black, heavy, 19, true);
-    row("Lbljatka", design::Lbljatka, "Continue", QColor(), QColor(), Face::Default, 11, false,
-        true, true, false);
+    row("Lblstart", design::Lblstart, "Game starts, when you hit the yellow letter first time!", yellow, black, heavy,
+        19, true);
+    row("Lbljatka", design::Lbljatka, "Continue", QColor(), QColor(), Face::Default, 11, false, true, true, false);
     row("Lblversion", design::Lblversion, "Version " KEYFRENZY_VERSION, green, black, heavy, 16, true, false);
-    row("Lblwritten", design::Lblwritten, "Written in C++ with Qt", green, black, heavy, 16, true,
-        false);
+    row("Lblwritten", design::Lblwritten, "Written in C++ with Qt", green, black, heavy, 16, true, false);
 
     for (int i = 0; i < design::rowLength; ++i) {
         const QString caption(QLatin1Char(design::rowCharacter(i)));
         for (const auto &[name, box, back] :
              {std::tuple{"Label1", design::Label1(i), yellow}, {"Label2", design::Label2(i), orange}}) {
             const QByteArray key = rowKeyName(name, i).toLatin1();
-            QTest::newRow(key.constData()) << QString::fromLatin1(key) << box << caption << true << QColor()
-                                           << back << Face::Default << 11 << false << true << true;
+            QTest::newRow(key.constData()) << QString::fromLatin1(key) << box << caption << true << QColor() << back
+                                           << Face::Default << 11 << false << true << true;
         }
     }
 }
@@ -191,12 +188,18 @@ void TestWindow::captionsFitTheirBoxes()
         const int advance = metrics.horizontalAdvance(caption);
         const int left = label->alignment() == Qt::AlignHCenter ? (box.width() - advance) / 2 : 0;
         const QRect ink = metrics.tightBoundingRect(caption).translated(box.left() + left,
-                                                                       box.top() + metrics.ascent());
+                                                                        box.top() + metrics.ascent());
         QVERIFY2(box.contains(ink),
                  qPrintable(QStringLiteral("%1 \"%2\": ink %3,%4 %5x%6 outside %7,%8 %9x%10")
                                 .arg(label->objectName(), caption)
-                                .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
-                                .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+                                .arg(ink.x())
+                                .arg(ink.y())
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())));
         QVERIFY2(advance <= box.width(), qPrintable(label->objectName() + QLatin1Char(' ') + caption));
     }
 }
@@ -294,10 +297,18 @@ void TestWindow::loadRunsOnceBeforeTheFirstShow()
     QFETCH(int, way);
     const auto showThe = [way](Frmkf &window) {
         switch (way) {
-        case 0: window.show(); break;
-        case 1: window.setVisible(true); break;
-        case 2: window.showMaximized(); break;
-        default: window.showNormal(); break;
+        case 0:
+            window.show();
+            break;
+        case 1:
+            window.setVisible(true);
+            break;
+        case 2:
+            window.showMaximized();
+            break;
+        default:
+            window.showNormal();
+            break;
         }
     };
 
@@ -403,8 +414,7 @@ void TestWindow::installedDesignFaceDrawsTheSame()
         QVERIFY2(drawn(label) == before.at(i), qPrintable(label->objectName()));
         if (label->font() == form->font())
             continue; // the window's font, untouched
-        QCOMPARE(label->font().families().value(0),
-                 standIn ? QStringLiteral("Roboto") : QStringLiteral("Arial Black"));
+        QCOMPARE(label->font().families().value(0), standIn ? QStringLiteral("Roboto") : QStringLiteral("Arial Black"));
     }
 }
 

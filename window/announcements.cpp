@@ -4,7 +4,6 @@
 #include "window/forms/announcer.h"
 #include "window/frmkf.h"
 
-
 namespace {
 
 // A character as it is said: a speech synthesiser passes over a lone comma,
@@ -68,10 +67,8 @@ Announcements::Announcements(Frmkf *form)
     describeRows();
 
     connect(form, &forms::Form::opened, this, &Announcements::windowOpened);
-    connect(form->Label1, &forms::LabelArray::clicked, this,
-            [this](qint16 index) { rowClicked(Row::Yellow, index); });
-    connect(form->Label2, &forms::LabelArray::clicked, this,
-            [this](qint16 index) { rowClicked(Row::Orange, index); });
+    connect(form->Label1, &forms::LabelArray::clicked, this, [this](qint16 index) { rowClicked(Row::Yellow, index); });
+    connect(form->Label2, &forms::LabelArray::clicked, this, [this](qint16 index) { rowClicked(Row::Orange, index); });
     connect(form->Lbljatka, &forms::Label::clicked, this, &Announcements::continueClicked);
     connect(form->Timer1, &forms::Timer::tick, this, &Announcements::ticked);
     connect(form, &forms::Form::beeped, this, &Announcements::beeped);

@@ -39,8 +39,8 @@ forms::Label *createLabel(QWidget *form, const LabelDesign &design)
 {
     auto *label = new forms::Label(form);
     label->setObjectName(QLatin1StringView(design.name));
-    label->setGeometry(forms::twips(design.left), forms::twips(design.top),
-                       forms::twips(design.width), forms::twips(design.height));
+    label->setGeometry(forms::twips(design.left), forms::twips(design.top), forms::twips(design.width),
+                       forms::twips(design.height));
     label->setCaption(design.caption);
     label->setForeColor(design.foreColor);
     label->setBackColor(design.backColor);
@@ -106,45 +106,48 @@ void Frmkf::createControls()
     const QFont clockFont = forms::designFont(12);
     const QFont creditFont = forms::designFont(12, true);
 
-    Lblots = createLabel(this, {"Lblots", 360, 240, 9255, 1095, QStringLiteral("KEY-FRENZY"),
-                                colour::green, colour::black, titleFont});
-    Lblchosenots = createLabel(this, {"Lblchosenots", 120, 1440, 9615, 495,
-                                      QStringLiteral("Hit these letters as many time as you can in 15 seconds :"),
-                                      colour::yellow, colour::black, headingFont});
-    Lblchosen = createLabel(this, {"Lblchosen", 3600, 1800, 1455, 1815, QStringLiteral("S"),
-                                   colour::yellow, colour::black, targetFont});
-    Lblchosen2 = createLabel(this, {"Lblchosen2", 5280, 1800, 1455, 1815, QStringLiteral("T"),
-                                    colour::orange, colour::black, targetFont});
+    Lblots = createLabel(
+        this, {"Lblots", 360, 240, 9255, 1095, QStringLiteral("KEY-FRENZY"), colour::green, colour::black, titleFont});
+    Lblchosenots = createLabel(this,
+                               {"Lblchosenots", 120, 1440, 9615, 495,
+                                QStringLiteral("Hit these letters as many time as you can in 15 seconds :"),
+                                colour::yellow, colour::black, headingFont});
+    Lblchosen = createLabel(
+        this, {"Lblchosen", 3600, 1800, 1455, 1815, QStringLiteral("S"), colour::yellow, colour::black, targetFont});
+    Lblchosen2 = createLabel(
+        this, {"Lblchosen2", 5280, 1800, 1455, 1815, QStringLiteral("T"), colour::orange, colour::black, targetFont});
     // Created in tab order: Pic1 first, so that it takes the input at the start.
     Pic1 = createKeyCatcher(this, "Pic1", 2280);
     Pic2 = createKeyCatcher(this, "Pic2", 2640);
-    Lblkello1 = createLabel(this, {"Lblkello1", 4320, 3720, 255, 375, QStringLiteral(" 0"),
-                                   colour::red, colour::black, clockFont});
-    Lblkello2 = createLabel(this, {"Lblkello2", 4680, 3720, 255, 375, QStringLiteral(" 0"),
-                                   colour::red, colour::black, clockFont});
-    Lblkaksari = createLabel(this, {"Lblkaksari", 5040, 3720, 255, 375, QStringLiteral(":"),
-                                    colour::red, colour::black, clockFont});
-    Lblkello3 = createLabel(this, {"Lblkello3", 5400, 3720, 255, 375, QStringLiteral(" 1"),
-                                   colour::red, colour::black, clockFont});
-    Lblkello4 = createLabel(this, {"Lblkello4", 5760, 3720, 255, 375, QStringLiteral(" 5"),
-                                   colour::red, colour::black, clockFont});
-    Lblpisteet = createLabel(this, {"Lblpisteet", 4440, 4200, 1455, 375, QStringLiteral(" 0"),
-                                    colour::red, colour::black, clockFont});
-    Lblstart = createLabel(this, {"Lblstart", 120, 4560, 9615, 375,
-                                  QStringLiteral("Game starts, when you hit the yellow letter first time!"),
-                                  colour::yellow, colour::black, headingFont});
+    Lblkello1 = createLabel(
+        this, {"Lblkello1", 4320, 3720, 255, 375, QStringLiteral(" 0"), colour::red, colour::black, clockFont});
+    Lblkello2 = createLabel(
+        this, {"Lblkello2", 4680, 3720, 255, 375, QStringLiteral(" 0"), colour::red, colour::black, clockFont});
+    Lblkaksari = createLabel(
+        this, {"Lblkaksari", 5040, 3720, 255, 375, QStringLiteral(":"), colour::red, colour::black, clockFont});
+    Lblkello3 = createLabel(
+        this, {"Lblkello3", 5400, 3720, 255, 375, QStringLiteral(" 1"), colour::red, colour::black, clockFont});
+    Lblkello4 = createLabel(
+        this, {"Lblkello4", 5760, 3720, 255, 375, QStringLiteral(" 5"), colour::red, colour::black, clockFont});
+    Lblpisteet = createLabel(
+        this, {"Lblpisteet", 4440, 4200, 1455, 375, QStringLiteral(" 0"), colour::red, colour::black, clockFont});
+    Lblstart = createLabel(this,
+                           {"Lblstart", 120, 4560, 9615, 375,
+                            QStringLiteral("Game starts, when you hit the yellow letter first time!"), colour::yellow,
+                            colour::black, headingFont});
     Label1 = createRow(this, "Label1", 5040, colour::yellow);
     Label2 = createRow(this, "Label2", 5280, colour::orange);
-    Lbljatka = createLabel(this, {"Lbljatka", 4320, 5760, 1695, 255, QStringLiteral("Continue"),
-                                  colour::desktop, colour::desktop, std::nullopt, Qt::AlignHCenter,
-                                  /*border=*/true});
+    Lbljatka = createLabel(this,
+                           {"Lbljatka", 4320, 5760, 1695, 255, QStringLiteral("Continue"), colour::desktop,
+                            colour::desktop, std::nullopt, Qt::AlignHCenter,
+                            /*border=*/true});
     Lbljatka->setVisible(false);
-    Lblversion = createLabel(this, {"Lblversion", 120, 5760, 1935, 375,
-                                    QStringLiteral("Version " KEYFRENZY_VERSION), colour::green,
-                                    colour::black, creditFont, Qt::AlignLeft});
-    Lblwritten = createLabel(this, {"Lblwritten", 6480, 5760, 3255, 375,
-                                    QStringLiteral("Written in C++ with Qt"), colour::green,
-                                    colour::black, creditFont, Qt::AlignLeft});
+    Lblversion = createLabel(this,
+                             {"Lblversion", 120, 5760, 1935, 375, QStringLiteral("Version " KEYFRENZY_VERSION),
+                              colour::green, colour::black, creditFont, Qt::AlignLeft});
+    Lblwritten = createLabel(this,
+                             {"Lblwritten", 6480, 5760, 3255, 375, QStringLiteral("Written in C++ with Qt"),
+                              colour::green, colour::black, creditFont, Qt::AlignLeft});
 
     Timer1 = new forms::Timer(this, 1000);
     Timer1->setObjectName(QStringLiteral("Timer1"));

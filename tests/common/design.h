@@ -159,15 +159,14 @@ inline QList<Caption> captionsAtStart()
     const Font credit{Face::Heavy, 16, true};
     const Font key{Face::Default, 11};
     QList<Caption> all = {
-        {QStringLiteral("Lblots"), Lblots, Lblots, QStringLiteral("KEY-FRENZY"), title, Qt::AlignHCenter, green,
-         black},
+        {QStringLiteral("Lblots"), Lblots, Lblots, QStringLiteral("KEY-FRENZY"), title, Qt::AlignHCenter, green, black},
         {QStringLiteral("Lblchosenots"), Lblchosenots, LblchosenotsOwn,
-         QStringLiteral("Hit these letters as many time as you can in 15 seconds :"), heading, Qt::AlignHCenter,
-         yellow, black},
+         QStringLiteral("Hit these letters as many time as you can in 15 seconds :"), heading, Qt::AlignHCenter, yellow,
+         black},
         {QStringLiteral("Lblchosen"), Lblchosen, LblchosenOwn, QStringLiteral("S"), target, Qt::AlignHCenter, yellow,
          black},
-        {QStringLiteral("Lblchosen2"), Lblchosen2, Lblchosen2Own, QStringLiteral("T"), target, Qt::AlignHCenter,
-         orange, black},
+        {QStringLiteral("Lblchosen2"), Lblchosen2, Lblchosen2Own, QStringLiteral("T"), target, Qt::AlignHCenter, orange,
+         black},
         {QStringLiteral("Lblkello1"), Lblkello1, Lblkello1, QStringLiteral(" 0"), clock, Qt::AlignHCenter, red, black},
         {QStringLiteral("Lblkello2"), Lblkello2, Lblkello2, QStringLiteral(" 0"), clock, Qt::AlignHCenter, red, black},
         {QStringLiteral("Lblkaksari"), Lblkaksari, Lblkaksari, QStringLiteral(":"), clock, Qt::AlignHCenter, red,
@@ -177,8 +176,8 @@ inline QList<Caption> captionsAtStart()
         {QStringLiteral("Lblpisteet"), Lblpisteet, Lblpisteet, QStringLiteral(" 0"), clock, Qt::AlignHCenter, red,
          black},
         {QStringLiteral("Lblstart"), Lblstart, LblstartOwn,
-         QStringLiteral("Game starts, when you hit the yellow letter first time!"), heading, Qt::AlignHCenter,
-         yellow, black},
+         QStringLiteral("Game starts, when you hit the yellow letter first time!"), heading, Qt::AlignHCenter, yellow,
+         black},
     };
     for (const auto &[row, face] : {std::pair{'1', yellow}, {'2', orange}}) {
         for (int i = 0; i < rowLength; ++i) {
@@ -189,8 +188,8 @@ inline QList<Caption> captionsAtStart()
     }
     all.append({{QStringLiteral("Lblversion"), Lblversion, Lblversion, QStringLiteral("Version " KEYFRENZY_VERSION),
                  credit, Qt::AlignLeft, green, black},
-                {QStringLiteral("Lblwritten"), Lblwritten, Lblwritten, QStringLiteral("Written in C++ with Qt"),
-                 credit, Qt::AlignLeft, green, black}});
+                {QStringLiteral("Lblwritten"), Lblwritten, Lblwritten, QStringLiteral("Written in C++ with Qt"), credit,
+                 Qt::AlignLeft, green, black}});
     return all;
 }
 

@@ -13,8 +13,10 @@ inline QString differenceFromArt(const QImage &image, const QImage &art, int fac
 {
     if (image.size() != art.size() * factor) {
         return QStringLiteral("%1x%2, expected %3x%4")
-            .arg(image.width()).arg(image.height())
-            .arg(art.width() * factor).arg(art.height() * factor);
+            .arg(image.width())
+            .arg(image.height())
+            .arg(art.width() * factor)
+            .arg(art.height() * factor);
     }
     const QImage shown = image.convertToFormat(QImage::Format_ARGB32);
     const QImage drawn = art.convertToFormat(QImage::Format_ARGB32);
@@ -23,8 +25,12 @@ inline QString differenceFromArt(const QImage &image, const QImage &art, int fac
             const QRgb wanted = drawn.pixel(x / factor, y / factor);
             if (shown.pixel(x, y) != wanted) {
                 return QStringLiteral("pixel %1,%2 is %3, the art's %4,%5 is %6")
-                    .arg(x).arg(y).arg(shown.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(x / factor).arg(y / factor).arg(wanted, 8, 16, QLatin1Char('0'));
+                    .arg(x)
+                    .arg(y)
+                    .arg(shown.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(x / factor)
+                    .arg(y / factor)
+                    .arg(wanted, 8, 16, QLatin1Char('0'));
             }
         }
     }

@@ -35,9 +35,12 @@ QString box(const QRect &area)
 int channel(QRgb colour, int index)
 {
     switch (index) {
-    case 0: return qRed(colour);
-    case 1: return qGreen(colour);
-    default: return qBlue(colour);
+    case 0:
+        return qRed(colour);
+    case 1:
+        return qGreen(colour);
+    default:
+        return qBlue(colour);
     }
 }
 
@@ -48,7 +51,8 @@ double blend(QRgb pixel, QRgb text, QRgb back)
 {
     int strongest = 0;
     for (int c = 1; c < 3; ++c) {
-        if (std::abs(channel(text, c) - channel(back, c)) > std::abs(channel(text, strongest) - channel(back, strongest)))
+        if (std::abs(channel(text, c) - channel(back, c))
+            > std::abs(channel(text, strongest) - channel(back, strongest)))
             strongest = c;
     }
     const int span = channel(text, strongest) - channel(back, strongest);
@@ -93,8 +97,7 @@ QString compare(const QImage &shot, const QRect &area, const QImage &expected, Q
 
 } // namespace
 
-QString textOn(const QImage &shot, const QString &name, const QRect &area, QRgb text, QRgb back,
-               int minTextPixels)
+QString textOn(const QImage &shot, const QString &name, const QRect &area, QRgb text, QRgb back, int minTextPixels)
 {
     int textPixels = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -208,8 +211,7 @@ QString same(const QImage &shot, const QRect &area, const QImage &expected, cons
     return compare(shot, area, expected, {0, 0}, what);
 }
 
-QString sameExcept(const QImage &shot, const QImage &before, const QList<QRect> &mayChange,
-                   const QString &what)
+QString sameExcept(const QImage &shot, const QImage &before, const QList<QRect> &mayChange, const QString &what)
 {
     QImage masked = shot.copy();
     QImage expected = before.copy();

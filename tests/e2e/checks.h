@@ -18,8 +18,7 @@ namespace check {
 // The area shows text in one colour on another: every pixel is the
 // background, the text colour or an antialiased blend of the two, and at
 // least minTextPixels are nearer the text colour than the background.
-QString textOn(const QImage &shot, const QString &name, const QRect &area, QRgb text, QRgb back,
-               int minTextPixels = 8);
+QString textOn(const QImage &shot, const QString &name, const QRect &area, QRgb text, QRgb back, int minTextPixels = 8);
 
 // The caption's ink lies where its font and alignment put it in its box, to
 // about a pixel: its top edge, its left edge, middle or right edge, and its
@@ -37,8 +36,7 @@ QString button(const QImage &shot, const QString &name, const QRect &box);
 QString same(const QImage &shot, const QRect &area, const QImage &expected, const QString &what);
 
 // The shot equals before everywhere outside the boxes that may have changed.
-QString sameExcept(const QImage &shot, const QImage &before, const QList<QRect> &mayChange,
-                   const QString &what);
+QString sameExcept(const QImage &shot, const QImage &before, const QList<QRect> &mayChange, const QString &what);
 
 // The two areas hold the same glyph, whatever its colour: the red channels
 // agree. Red is 255 in yellow, orange and the row faces and 0 in black, so

@@ -21,11 +21,9 @@ bool run(const QString &display, const QString &tool, const QStringList &argumen
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(path, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         *error = QStringLiteral("`%1 %2` failed: %3")
-                     .arg(tool, arguments.join(QLatin1Char(' ')),
-                          QString::fromLocal8Bit(process.readAll()).trimmed());
+                     .arg(tool, arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(process.readAll()).trimmed());
         return false;
     }
     return true;
@@ -63,10 +61,10 @@ bool split(const QString &display, const QList<Monitor> &layout, QString *error)
 
 bool movePointer(const QString &display, QPoint point, QString *error)
 {
-    return run(display, QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
-                QString::number(point.y())},
-               error);
+    return run(
+        display, QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()), QString::number(point.y())},
+        error);
 }
 
 } // namespace monitors

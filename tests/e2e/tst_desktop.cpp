@@ -35,8 +35,8 @@ constexpr QPoint onNeither(500, 900);
 // is wrong; else an empty text.
 QString offCentre(const QRect &window, const QRect &area, const QString &areaName)
 {
-    const QPoint expected =
-        area.topLeft() + QPoint((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
+    const QPoint expected = area.topLeft()
+        + QPoint((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
     if (std::abs(window.x() - expected.x()) <= 1 && std::abs(window.y() - expected.y()) <= 1)
         return {};
     return QStringLiteral("the client area is at (%1,%2), expected about (%3,%4), centred on the %5 %6x%7+%8+%9")
@@ -134,8 +134,8 @@ void TestDesktop::closingDuringTheEndBeeps()
     // The close came a moment after the first bell, long before the fifth
     // would have rung.
     const qsizetype heard = session.bells(5, 2 * 1000).size();
-    QVERIFY2(heard < 5, qPrintable(QStringLiteral("%1 bells rang, though the window closed after the first")
-                                       .arg(heard)));
+    QVERIFY2(heard < 5,
+             qPrintable(QStringLiteral("%1 bells rang, though the window closed after the first").arg(heard)));
 }
 
 QTEST_GUILESS_MAIN(TestDesktop)

@@ -103,9 +103,9 @@ void TestEndToEnd::init()
     QVERIFY2(session->startProgram(program), qPrintable(session->error()));
     const QImage shot = session->waitFor(check::isPainted, 10000);
     QVERIFY2(!shot.isNull(), qPrintable(session->error()));
-    QVERIFY2(check::isPainted(shot),
-             qPrintable(QStringLiteral("the window on %1 showed nothing but one colour for 10 s")
-                            .arg(session->display())));
+    QVERIFY2(
+        check::isPainted(shot),
+        qPrintable(QStringLiteral("the window on %1 showed nothing but one colour for 10 s").arg(session->display())));
 }
 
 void TestEndToEnd::cleanup()
@@ -131,9 +131,8 @@ void TestEndToEnd::startWindow()
     const QRect window = session->windowGeometry();
     const QSize screen = session->screenSize();
     if (window.size() != design::clientSize) {
-        failures << QStringLiteral("the client area is %1x%2, expected 656x422")
-                        .arg(window.width())
-                        .arg(window.height());
+        failures
+            << QStringLiteral("the client area is %1x%2, expected 656x422").arg(window.width()).arg(window.height());
     }
     if (std::abs(2 * window.x() + window.width() - screen.width()) > 1
         || std::abs(2 * window.y() + window.height() - screen.height()) > 1) {
@@ -151,8 +150,7 @@ void TestEndToEnd::startWindow()
                  << check::captionPlaced(shot, caption);
     }
     failures << check::filled(shot, QStringLiteral("Pic1"), design::Pic1, design::black)
-             << check::filled(shot, QStringLiteral("Pic2"), design::Pic2, design::black)
-             << rowsAlike(shot)
+             << check::filled(shot, QStringLiteral("Pic2"), design::Pic2, design::black) << rowsAlike(shot)
              << check::filled(shot, QStringLiteral("Lbljatka (\"Continue\" must be hidden)"), design::Lbljatka,
                               design::black);
 
@@ -198,8 +196,8 @@ void TestEndToEnd::targetChoice()
         {check::differs(orangeA, start, design::Lblchosen2)
              ? QString()
              : QStringLiteral("Lblchosen2 still shows \"T\" after a click on \"A\" in the orange row"),
-         check::textOn(orangeA, QStringLiteral("Lblchosen2"), design::Lblchosen2Own, design::orange,
-                       design::black, 200),
+         check::textOn(orangeA, QStringLiteral("Lblchosen2"), design::Lblchosen2Own, design::orange, design::black,
+                       200),
          check::sameExcept(orangeA, start, {design::Lblchosen2},
                            QStringLiteral("a click on \"T\" in the yellow row (refused) and on \"A\" in the orange "
                                           "row may change Lblchosen2 alone"))},
@@ -213,8 +211,7 @@ void TestEndToEnd::targetChoice()
     QVERIFY2(!yellowT.isNull(), qPrintable(session->error()));
     path = save(yellowT, QStringLiteral("target-choice-2-yellow-T.png"));
     problems = report(
-        {check::textOn(yellowT, QStringLiteral("Lblchosen"), design::LblchosenOwn, design::yellow,
-                       design::black, 200),
+        {check::textOn(yellowT, QStringLiteral("Lblchosen"), design::LblchosenOwn, design::yellow, design::black, 200),
          check::sameGlyph(yellowT, design::Lblchosen, start, design::Lblchosen2,
                           QStringLiteral("after a click on \"T\" in the yellow row Lblchosen should show the \"T\" "
                                          "that Lblchosen2 showed at start")),
@@ -231,8 +228,8 @@ void TestEndToEnd::targetChoice()
     QVERIFY2(!swapped.isNull(), qPrintable(session->error()));
     path = save(swapped, QStringLiteral("target-choice-3-swapped.png"));
     problems = report(
-        {check::textOn(swapped, QStringLiteral("Lblchosen2"), design::Lblchosen2Own, design::orange,
-                       design::black, 200),
+        {check::textOn(swapped, QStringLiteral("Lblchosen2"), design::Lblchosen2Own, design::orange, design::black,
+                       200),
          check::sameGlyph(swapped, design::Lblchosen2, start, design::Lblchosen,
                           QStringLiteral("after a click on \"S\" in the orange row Lblchosen2 should show the \"S\" "
                                          "that Lblchosen showed at start")),
@@ -338,8 +335,9 @@ void TestEndToEnd::wholeGame()
     const QImage again = session->waitFor([&](const QImage &shot) { return shot == ready; }, 5000);
     QVERIFY2(!again.isNull(), qPrintable(session->error()));
     path = save(again, QStringLiteral("game-2-continue.png"));
-    problems = report({check::sameExcept(again, ready, {}, QStringLiteral("after \"Continue\" the window should "
-                                                                          "look as it did at start"))},
+    problems = report({check::sameExcept(again, ready, {},
+                                         QStringLiteral("after \"Continue\" the window should "
+                                                        "look as it did at start"))},
                       path);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
     const int heard = int(session->bells(6, 300).size());

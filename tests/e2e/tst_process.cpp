@@ -49,8 +49,9 @@ const QString tracedCalls = QStringLiteral(
 QStringList tracer(const QString &log)
 {
     // -f: every thread and child; -y: paths of descriptors; -qq: no attach notes.
-    return {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"),
-            QStringLiteral("-o"), log, QStringLiteral("-e"), tracedCalls};
+    return {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-y"),
+            QStringLiteral("-qq"),    QStringLiteral("-o"), log,
+            QStringLiteral("-e"),     tracedCalls};
 }
 
 struct TracedCall {
@@ -224,7 +225,7 @@ void TestProcess::wholeGameWritesNoFile()
     QVERIFY(root.isValid());
     const QDir base(root.path());
     const QStringList folders = {QStringLiteral("home"), QStringLiteral("config"), QStringLiteral("cache"),
-                                 QStringLiteral("data"), QStringLiteral("state"), QStringLiteral("runtime"),
+                                 QStringLiteral("data"), QStringLiteral("state"),  QStringLiteral("runtime"),
                                  QStringLiteral("work")};
     for (const QString &folder : folders)
         QVERIFY(base.mkdir(folder));
@@ -251,9 +252,10 @@ void TestProcess::wholeGameWritesNoFile()
                  "dbus-launch (dbus-x11) is missing: the test would not see a bus started");
     }
     const QString log = base.filePath(QStringLiteral("trace"));
-    QVERIFY2(x.startProgram(program, {.wrapper = tracer(log),
-                                      .environment = environment,
-                                      .workingDirectory = base.filePath(QStringLiteral("work"))}),
+    QVERIFY2(x.startProgram(program,
+                            {.wrapper = tracer(log),
+                             .environment = environment,
+                             .workingDirectory = base.filePath(QStringLiteral("work"))}),
              qPrintable(x.error()));
     QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "the yellow row was not drawn");
 

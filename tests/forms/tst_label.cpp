@@ -63,7 +63,7 @@ bool withinAPixel(const QRect &found, const QRect &expected)
 {
     const auto near = [](int a, int b) { return qAbs(a - b) <= 1; };
     return near(found.left(), expected.left()) && near(found.right(), expected.right())
-           && near(found.top(), expected.top()) && near(found.bottom(), expected.bottom());
+        && near(found.top(), expected.top()) && near(found.bottom(), expected.bottom());
 }
 
 QString corners(const QRect &box)
@@ -113,8 +113,8 @@ void TestLabel::captionFromTheTopEdge_data()
     QTest::newRow("right, bordered") << int(Qt::AlignRight) << true << int(Qt::AlignRight);
     // Only the horizontal part is kept: a caption always starts at the top.
     QTest::newRow("centred, asked for the middle") << int(Qt::AlignCenter) << false << int(Qt::AlignHCenter);
-    QTest::newRow("right, asked for the bottom") << int(Qt::AlignRight | Qt::AlignBottom) << true
-                                                 << int(Qt::AlignRight);
+    QTest::newRow("right, asked for the bottom")
+        << int(Qt::AlignRight | Qt::AlignBottom) << true << int(Qt::AlignRight);
 }
 
 // The box is far taller than a line, so that a caption centred or dropped

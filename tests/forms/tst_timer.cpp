@@ -135,7 +135,7 @@ void TestTimer::ticksKeepToTheMillisecond()
     Running running;
     QCOMPARE(running.timer.interval(), interval);
     QList<qint64> tickTimes; // ns
-    QObject context; // the connection ends with this function, before the list
+    QObject context;         // the connection ends with this function, before the list
     connect(&running.timer, &Timer::tick, &context, [&] { tickTimes.append(running.sinceStart.nsecsElapsed()); });
     QTRY_COMPARE_WITH_TIMEOUT(tickTimes.size(), count, 20 * count * interval);
     for (int k = 1; k <= count; ++k) {

@@ -38,7 +38,8 @@ template <typename T>
 void check(QStringList &differences, const char *what, const T &expected, const T &actual)
 {
     if (!(expected == actual))
-        differences << QStringLiteral("%1: model %2, window %3").arg(QLatin1StringView(what), text(expected), text(actual));
+        differences
+            << QStringLiteral("%1: model %2, window %3").arg(QLatin1StringView(what), text(expected), text(actual));
 }
 
 // The state as the window shows it, for the report.
@@ -87,12 +88,14 @@ Driver::~Driver() = default;
 
 void Driver::pressKey(int key, int modifiers, const QString &text, bool autoRepeat)
 {
-    qt_handleKeyEvent(m_form->windowHandle(), QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text, autoRepeat);
+    qt_handleKeyEvent(m_form->windowHandle(), QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text,
+                      autoRepeat);
 }
 
 void Driver::releaseKey(int key, int modifiers, const QString &text, bool autoRepeat)
 {
-    qt_handleKeyEvent(m_form->windowHandle(), QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text, autoRepeat);
+    qt_handleKeyEvent(m_form->windowHandle(), QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text,
+                      autoRepeat);
 }
 
 void Driver::typeText(const QString &text, int key, int modifiers)

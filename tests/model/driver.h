@@ -55,7 +55,7 @@ private:
 };
 
 struct Failure {
-    qsizetype after = -1;  // index of the event after which they differ; -1: none
+    qsizetype after = -1; // index of the event after which they differ; -1: none
     QStringList differences;
 };
 
@@ -63,8 +63,8 @@ struct Failure {
 Failure replay(const QList<Event> &events);
 
 struct ShrinkOptions {
-    std::function<void(qsizetype)> progress; // hears of each shorter failing sequence
-    bool *reproducible = nullptr;            // set to whether a fresh window fails at all
+    std::function<void(qsizetype)> progress;           // hears of each shorter failing sequence
+    bool *reproducible = nullptr;                      // set to whether a fresh window fails at all
     QDeadlineTimer deadline = QDeadlineTimer::Forever; // then the shortest found so far
 };
 

@@ -15,17 +15,23 @@ const QList<QString> &nonLatin1Texts()
     // Some of these upper-case to a target letter ("ſ" and "ı" to S and I,
     // "ﬀ" to FF, the full-width S to itself): outside Latin-1 they must
     // still arrive as "?" and hit nothing.
+    // Laid out by hand: clang-format 14 and 19 align columns of non-ASCII
+    // text differently.
+    // clang-format off
     static const QList<QString> texts = {
         QStringLiteral("€"), QStringLiteral("ł"), QStringLiteral("Ω"), QStringLiteral("Ж"),
         QStringLiteral("あ"), QStringLiteral("😀"), QStringLiteral("ſ"), QStringLiteral("ı"),
         QStringLiteral("ﬀ"), QStringLiteral("\u212A"), QStringLiteral("ẞ"), QStringLiteral("Ｓ"),
         QStringLiteral("ǅ"), QStringLiteral("ŝ"),
     };
+    // clang-format on
     return texts;
 }
 
 const QList<NoTextKey> &noTextKeys()
 {
+    // A table laid out by hand.
+    // clang-format off
     static const QList<NoTextKey> keys = {
         {Qt::Key_Shift, "Shift"},     {Qt::Key_Control, "Control"}, {Qt::Key_Alt, "Alt"},
         {Qt::Key_Meta, "Meta"},       {Qt::Key_CapsLock, "CapsLock"}, {Qt::Key_NumLock, "NumLock"},
@@ -35,6 +41,7 @@ const QList<NoTextKey> &noTextKeys()
         {Qt::Key_PageUp, "PageUp"},   {Qt::Key_Insert, "Insert"},   {Qt::Key_Menu, "Menu"},
         {Qt::Key_Print, "Print"},     {Qt::Key_unknown, "unknown"}, {Qt::Key_S, "S without text"},
     };
+    // clang-format on
     return keys;
 }
 
@@ -45,17 +52,28 @@ KeyStroke keyStrokeFor(int code)
     if (code >= 'A' && code <= 'Z')
         return {code, Qt::ShiftModifier};
     switch (code) {
-    case 0: return {Qt::Key_Space, Qt::ControlModifier};
-    case 8: return {Qt::Key_Backspace, Qt::NoModifier};
-    case 9: return {Qt::Key_I, Qt::ControlModifier}; // a tab that is not the Tab key
-    case 13: return {Qt::Key_Return, Qt::NoModifier};
-    case 27: return {Qt::Key_Escape, Qt::NoModifier};
-    case 28: return {Qt::Key_Backslash, Qt::ControlModifier};
-    case 29: return {Qt::Key_BracketRight, Qt::ControlModifier};
-    case 30: return {Qt::Key_AsciiCircum, Qt::ControlModifier};
-    case 31: return {Qt::Key_Underscore, Qt::ControlModifier};
-    case 127: return {Qt::Key_Delete, Qt::NoModifier};
-    default: break;
+    case 0:
+        return {Qt::Key_Space, Qt::ControlModifier};
+    case 8:
+        return {Qt::Key_Backspace, Qt::NoModifier};
+    case 9:
+        return {Qt::Key_I, Qt::ControlModifier}; // a tab that is not the Tab key
+    case 13:
+        return {Qt::Key_Return, Qt::NoModifier};
+    case 27:
+        return {Qt::Key_Escape, Qt::NoModifier};
+    case 28:
+        return {Qt::Key_Backslash, Qt::ControlModifier};
+    case 29:
+        return {Qt::Key_BracketRight, Qt::ControlModifier};
+    case 30:
+        return {Qt::Key_AsciiCircum, Qt::ControlModifier};
+    case 31:
+        return {Qt::Key_Underscore, Qt::ControlModifier};
+    case 127:
+        return {Qt::Key_Delete, Qt::NoModifier};
+    default:
+        break;
     }
     if (code < 32)
         return {Qt::Key_A + (code - 1), Qt::ControlModifier};
@@ -160,9 +178,12 @@ QString placeName(QPoint pos, const Layout &layout)
 QString buttonName(int button)
 {
     switch (button) {
-    case Qt::LeftButton: return QStringLiteral("left");
-    case Qt::RightButton: return QStringLiteral("right");
-    default: return QStringLiteral("middle");
+    case Qt::LeftButton:
+        return QStringLiteral("left");
+    case Qt::RightButton:
+        return QStringLiteral("right");
+    default:
+        return QStringLiteral("middle");
     }
 }
 
@@ -204,16 +225,21 @@ QString describe(const Event &e, const Layout &layout)
     case Event::Tab:
         return QStringLiteral("Tab");
     case Event::Backtab:
-        return e.code ? QStringLiteral("Shift+Tab (Backtab, text \"\\t\")") : QStringLiteral("Shift+Tab (Backtab, no text)");
+        return e.code ? QStringLiteral("Shift+Tab (Backtab, text \"\\t\")")
+                      : QStringLiteral("Shift+Tab (Backtab, no text)");
     case Event::Click:
-        return QStringLiteral("%1%2 click at %3").arg(modifierNames(e.modifiers), buttonName(e.button), placeName(e.pos, layout));
+        return QStringLiteral("%1%2 click at %3")
+            .arg(modifierNames(e.modifiers), buttonName(e.button), placeName(e.pos, layout));
     case Event::DoubleClick:
-        return QStringLiteral("%1%2 double click at %3").arg(modifierNames(e.modifiers), buttonName(e.button), placeName(e.pos, layout));
+        return QStringLiteral("%1%2 double click at %3")
+            .arg(modifierNames(e.modifiers), buttonName(e.button), placeName(e.pos, layout));
     case Event::Drag:
-        return QStringLiteral("left press at %1, release at %2").arg(placeName(e.pos, layout), placeName(e.pos2, layout));
+        return QStringLiteral("left press at %1, release at %2")
+            .arg(placeName(e.pos, layout), placeName(e.pos2, layout));
     case Event::HeldClick:
         return QStringLiteral("left press at %1, %2 while held, release at %3")
-            .arg(placeName(e.pos, layout), e.count ? QStringLiteral("key ") + characterName(e.code) : QStringLiteral("clock tick"),
+            .arg(placeName(e.pos, layout),
+                 e.count ? QStringLiteral("key ") + characterName(e.code) : QStringLiteral("clock tick"),
                  placeName(e.pos2, layout));
     case Event::Tick:
         return QStringLiteral("clock tick");

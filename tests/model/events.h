@@ -25,13 +25,13 @@ struct Event {
         NonLatin1,  // a character outside Latin-1 (`code` indexes nonLatin1Texts())
         NoText,     // a key without text: shift, arrows, function keys (`code` indexes noTextKeys())
         Tab,
-        Backtab,    // Shift+Tab; `code` 1 when the platform sends a tab as its text
-        Click,      // press and release of `button` at `pos`
+        Backtab, // Shift+Tab; `code` 1 when the platform sends a tab as its text
+        Click,   // press and release of `button` at `pos`
         DoubleClick,
-        Drag,       // left press at `pos`, release at `pos2`
-        HeldClick,  // left press at `pos`, then the key `code` (or, with `count` 0, a tick), then release at `pos2`
-        Tick,       // the clock's timer runs out
-        Resize,     // the window is resized to `size`
+        Drag,      // left press at `pos`, release at `pos2`
+        HeldClick, // left press at `pos`, then the key `code` (or, with `count` 0, a tick), then release at `pos2`
+        Tick,      // the clock's timer runs out
+        Resize,    // the window is resized to `size`
         Maximise,
         Restore,
         Reactivate, // another window takes the activation, then gives it back
@@ -48,7 +48,7 @@ struct Event {
 };
 
 struct NoTextKey {
-    int key;           // Qt::Key
+    int key; // Qt::Key
     const char *name;
 };
 
@@ -130,7 +130,7 @@ private:
     std::mt19937_64 m_rng;
     const Layout &m_layout;
     Player m_player = Player::Chaotic;
-    int m_refusalsLeft = 0; // clicks on the other row's target still to open this game
+    int m_refusalsLeft = 0;              // clicks on the other row's target still to open this game
     State m_lastState = State::GameOver; // so the first game chooses a player
     qint64 m_nextMarathonAt;
     int m_marathons = 0;

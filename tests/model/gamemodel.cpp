@@ -39,10 +39,14 @@ QString characterText(qint16 code)
 const char *stateName(State state)
 {
     switch (state) {
-    case State::Ready: return "Ready";
-    case State::WaitingForOrange: return "Waiting for orange";
-    case State::WaitingForYellow: return "Waiting for yellow";
-    case State::GameOver: return "Game over";
+    case State::Ready:
+        return "Ready";
+    case State::WaitingForOrange:
+        return "Waiting for orange";
+    case State::WaitingForYellow:
+        return "Waiting for yellow";
+    case State::GameOver:
+        return "Game over";
     }
     return "?";
 }
@@ -50,9 +54,12 @@ const char *stateName(State state)
 const char *catcherName(Catcher catcher)
 {
     switch (catcher) {
-    case Catcher::None: return "neither";
-    case Catcher::Pic1: return "Pic1";
-    case Catcher::Pic2: return "Pic2";
+    case Catcher::None:
+        return "neither";
+    case Catcher::Pic1:
+        return "Pic1";
+    case Catcher::Pic2:
+        return "Pic2";
     }
     return "?";
 }

@@ -21,7 +21,7 @@ const char *catcherName(Catcher catcher);
 // Everything the window shows or the game keeps, as the model expects it.
 struct Observation {
     State state;
-    Catcher holder;            // the catcher holding the keyboard input
+    Catcher holder; // the catcher holding the keyboard input
     bool pic1Enabled;
     bool pic2Enabled;
     bool timerEnabled;
@@ -35,9 +35,9 @@ struct Observation {
     QString chosen2Caption;
     QString kello1, kello2, kaksari, kello3, kello4;
     QString pisteetCaption;
-    bool rowsShown;            // all 78 character labels
-    bool startShown;           // the start hint
-    bool continueShown;        // "Continue"
+    bool rowsShown;     // all 78 character labels
+    bool startShown;    // the start hint
+    bool continueShown; // "Continue"
     int beeps;
 };
 

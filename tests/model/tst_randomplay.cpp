@@ -45,16 +45,16 @@ struct Coverage {
     std::array<qint64, Event::Reactivate + 1> kinds{};
     std::array<qint64, 4> statesSeen{};
     qint64 gamesOver = 0;
-    qint64 scoreCapped = 0;         // hits that found the score at its limit
+    qint64 scoreCapped = 0; // hits that found the score at its limit
     qint64 targetChanges = 0;
     qint64 orangeHitsAfterTick = 0; // Pic2 scoring while a tick had enabled Pic1
     qint64 clicksOnHidden = 0;      // on a hidden character key or a hidden "Continue"
     qint64 clicksOnCatchers = 0;
     qint64 keysHidingPressedLabel = 0; // a held click on a character key or the start hint that a strike hid
-    qint64 refusedChoices = 0;      // left clicks on the other row's target
+    qint64 refusedChoices = 0;         // left clicks on the other row's target
     int maxPoints = 0;
-    std::bitset<256> codesStruck;   // character codes sent as key presses
-    QSet<QString> placesClicked;    // controls drawn where a click went, and the bare window
+    std::bitset<256> codesStruck; // character codes sent as key presses
+    QSet<QString> placesClicked;  // controls drawn where a click went, and the bare window
 
     void record(const Event &e, const Game &before, const Game &after, const Layout &layout)
     {
@@ -74,7 +74,8 @@ struct Coverage {
         if (e.kind == Event::Key || e.kind == Event::AutoRepeat)
             codesStruck.set(std::size_t(e.code));
 
-        if (e.kind != Event::Click && e.kind != Event::DoubleClick && e.kind != Event::Drag && e.kind != Event::HeldClick)
+        if (e.kind != Event::Click && e.kind != Event::DoubleClick && e.kind != Event::Drag
+            && e.kind != Event::HeldClick)
             return;
         const Layout::Control *drawn = layout.designAt(e.pos);
         placesClicked.insert(drawn ? drawn->name : QString());
@@ -85,15 +86,15 @@ struct Coverage {
         const Layout::Control *landed = layout.landing(e.pos, before);
         if (landed && e.kind == Event::Click && e.button == Qt::LeftButton) {
             const qint16 other = landed->role == Layout::Role::YellowKey ? was.chosen2
-                : landed->role == Layout::Role::OrangeKey               ? was.chosen
-                                                                        : -1;
+                : landed->role == Layout::Role::OrangeKey                ? was.chosen
+                                                                         : -1;
             if (other == design::rowCharacter(landed->index))
                 ++refusedChoices;
         }
         if (drawn != layout.landing(e.pos, before))
             ++clicksOnHidden;
-        if (e.kind == Event::HeldClick && drawn == layout.landing(e.pos, before) && drawn != layout.landing(e.pos, after)
-            && drawn->role != Layout::Role::Continue)
+        if (e.kind == Event::HeldClick && drawn == layout.landing(e.pos, before)
+            && drawn != layout.landing(e.pos, after) && drawn->role != Layout::Role::Continue)
             ++keysHidingPressedLabel;
     }
 };
@@ -191,7 +192,8 @@ void TestRandomPlay::windowFollowsTheModel()
     // The default run must have reached every corner; a shorter one may not.
     if (count >= defaultEvents) {
         for (int kind = 0; kind <= Event::Reactivate; ++kind)
-            QVERIFY2(coverage.kinds[std::size_t(kind)] > 0, qPrintable(QStringLiteral("event kind %1 never sent").arg(kind)));
+            QVERIFY2(coverage.kinds[std::size_t(kind)] > 0,
+                     qPrintable(QStringLiteral("event kind %1 never sent").arg(kind)));
         for (int state = 0; state < 4; ++state)
             QVERIFY2(coverage.statesSeen[std::size_t(state)] > 0, stateName(State(state)));
         QVERIFY(coverage.gamesOver >= 100);

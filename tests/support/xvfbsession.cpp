@@ -126,8 +126,7 @@ bool XvfbSession::startWindowManager(const QList<Panel> &panels)
     // configuration says.
     const QString configuration = m_runtimeDir.filePath(QStringLiteral("openbox.xml"));
     QFile file(configuration);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write("<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n") < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write("<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n") < 0)
         return fail(QStringLiteral("cannot write %1").arg(configuration));
     file.close();
 
@@ -216,8 +215,8 @@ QRect XvfbSession::createPanel(const Panel &panel)
     const Atom dock = XInternAtom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK", False);
     XChangeProperty(m_connection, window, XInternAtom(m_connection, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char *>(&dock), 1);
-    XChangeProperty(m_connection, window, XInternAtom(m_connection, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char *>(strut), 12);
+    XChangeProperty(m_connection, window, XInternAtom(m_connection, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(strut), 12);
     XChangeProperty(m_connection, window, XInternAtom(m_connection, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char *>(strut), 4);
     XMapWindow(m_connection, window);
@@ -332,7 +331,8 @@ bool XvfbSession::type(const QString &text)
 {
     // No --window: events sent to a window are synthetic, and Qt drops
     // their modifiers. XTest events go to the window with the focus.
-    return run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 
 bool XvfbSession::click(QPoint point)
@@ -414,8 +414,8 @@ unsigned long XvfbSession::serverClock()
 
 QImage XvfbSession::grab(const QRect &area)
 {
-    XImage *image = XGetImage(m_connection, DefaultRootWindow(m_connection), area.x(), area.y(),
-                              unsigned(area.width()), unsigned(area.height()), AllPlanes, ZPixmap);
+    XImage *image = XGetImage(m_connection, DefaultRootWindow(m_connection), area.x(), area.y(), unsigned(area.width()),
+                              unsigned(area.height()), AllPlanes, ZPixmap);
     if (!image) {
         fail(QStringLiteral("cannot read %1,%2 %3x%4 of the screen of %5")
                  .arg(area.x())
@@ -505,7 +505,8 @@ bool XvfbSession::run(const QString &tool, const QStringList &arguments, QByteAr
         return false;
     if (!process.waitForFinished(timeoutMs)) {
         stop(process);
-        return fail(QStringLiteral("`%1` did not finish within %2 ms").arg(command.join(QLatin1Char(' '))).arg(timeoutMs));
+        return fail(
+            QStringLiteral("`%1` did not finish within %2 ms").arg(command.join(QLatin1Char(' '))).arg(timeoutMs));
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         return fail(QStringLiteral("`%1` failed with exit code %2: %3")

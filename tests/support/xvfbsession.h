@@ -124,8 +124,7 @@ private:
     unsigned long serverClock(); // the server's time in ms, wrapping at 2^32
     QImage grab(const QRect &area);
     bool startProcess(QProcess &process, const QStringList &command, const QProcessEnvironment &environment);
-    bool run(const QString &tool, const QStringList &arguments, QByteArray *output = nullptr,
-             int timeoutMs = 10000);
+    bool run(const QString &tool, const QStringList &arguments, QByteArray *output = nullptr, int timeoutMs = 10000);
     QString toolPath(const QString &tool);
     void stop(QProcess &process);
     bool fail(const QString &message);

@@ -77,8 +77,9 @@ QSet<QString> installedPlatforms()
     for (const QString &folder : std::as_const(folders)) {
         for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
             const QJsonObject metaData = QPluginLoader(file.absoluteFilePath()).metaData();
-            if (!metaData.value(QStringLiteral("IID")).toString().startsWith(
-                    QStringLiteral("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface")))
+            if (!metaData.value(QStringLiteral("IID"))
+                     .toString()
+                     .startsWith(QStringLiteral("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface")))
                 continue;
             const QJsonObject plugin = metaData.value(QStringLiteral("MetaData")).toObject();
             for (const QJsonValue key : plugin.value(QStringLiteral("Keys")).toArray())
@@ -326,8 +327,8 @@ void startNoSessionBus()
     // of the user's own, and autolaunches only where there is none.
     const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
     struct stat userBus = {};
-    if (!runtimeDir.isEmpty() && ::stat((runtimeDir + "/bus").constData(), &userBus) == 0
-        && S_ISSOCK(userBus.st_mode) && userBus.st_uid == ::getuid())
+    if (!runtimeDir.isEmpty() && ::stat((runtimeDir + "/bus").constData(), &userBus) == 0 && S_ISSOCK(userBus.st_mode)
+        && userBus.st_uid == ::getuid())
         return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
 #endif
