@@ -7,6 +7,8 @@
 # make package  the same build, then the Debian package in $(BUILD)/
 # make bench  the same build, with what the benchmarks need, then builds and
 #             runs the benchmarks in bench/
+# make format  lays the C++ code out as .clang-format says, which the test
+#              `format` checks
 # make clean  removes $(BUILD)/ and $(SANITIZE_BUILD)/
 #
 # The set-up (scripts/install-deps) installs the Debian packages of the lists
@@ -27,11 +29,11 @@ test test-sanitize: PACKAGE_LISTS = play test
 test test-sanitize: CMAKE_OPTIONS = -DBUILD_TESTING=ON
 # CPack's tools (dpkg-dev, file) are in the test list, whose tst_package
 # makes the same package.
-package: PACKAGE_LISTS = play test
+package format: PACKAGE_LISTS = play test
 bench: PACKAGE_LISTS = play bench
 bench: CMAKE_OPTIONS = -DKEYFRENZY_BENCHMARKS=ON
 
-.PHONY: all setup configure build run test test-sanitize install package bench clean
+.PHONY: all setup configure build run test test-sanitize install package bench format clean
 
 all: build
 
@@ -71,6 +73,9 @@ package: build
 bench: build
 	@cmake --build $(BUILD) --parallel $(JOBS) --target benchmarks
 	bench/run $(BUILD)
+
+format: setup
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
