@@ -1,7 +1,6 @@
 #include "label.h"
 
 #include "accessibleevents.h"
-#include "visibilitystate.h"
 
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -13,7 +12,7 @@
 namespace forms {
 
 Label::Label(QWidget *parent)
-    : QWidget(parent)
+    : Control(parent)
 {
     // paintEvent() covers every pixel, so Qt need not clear the box first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -92,29 +91,6 @@ void Label::paintEvent(QPaintEvent *)
     painter.setClipRect(box);
     painter.setPen(foreColor());
     painter.drawText(box, int(m_alignment | Qt::AlignTop | Qt::TextSingleLine), m_caption);
-}
-
-// Not when the desktop minimises or restores the window (spontaneous): the
-// control itself stays as it was.
-void Label::setVisible(bool visible)
-{
-    if (keepsVisibility(this, visible))
-        return;
-    QWidget::setVisible(visible);
-}
-
-void Label::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous())
-        visibilityChanged(this);
-    QWidget::showEvent(event);
-}
-
-void Label::hideEvent(QHideEvent *event)
-{
-    if (!event->spontaneous())
-        visibilityChanged(this);
-    QWidget::hideEvent(event);
 }
 
 void Label::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -9,15 +11,12 @@ namespace forms {
 // An opaque label: its background fills the whole box, and its caption is
 // drawn on one line from the top edge, cut at the box. It never takes the
 // keyboard input. A left click (press and release inside) emits clicked().
-class Label : public QWidget
+class Label : public Control
 {
     Q_OBJECT
 
 public:
     explicit Label(QWidget *parent);
-
-    // Showing a shown label does nothing.
-    void setVisible(bool visible) override;
 
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
@@ -50,8 +49,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

@@ -2,7 +2,6 @@
 
 #include "accessibleevents.h"
 #include "text.h"
-#include "visibilitystate.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -20,7 +19,7 @@ PictureBox *inputHolder(const QWidget *window)
 } // namespace
 
 PictureBox::PictureBox(QWidget *parent)
-    : QWidget(parent)
+    : Control(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The input passes only by passKeyboardInput(), never by Qt's focus moves.
@@ -81,29 +80,6 @@ void PictureBox::changeEvent(QEvent *event)
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), m_backColor);
-}
-
-// Not when the desktop minimises or restores the window (spontaneous): the
-// control itself stays as it was.
-void PictureBox::setVisible(bool visible)
-{
-    if (keepsVisibility(this, visible))
-        return;
-    QWidget::setVisible(visible);
-}
-
-void PictureBox::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous())
-        visibilityChanged(this);
-    QWidget::showEvent(event);
-}
-
-void PictureBox::hideEvent(QHideEvent *event)
-{
-    if (!event->spontaneous())
-        visibilityChanged(this);
-    QWidget::hideEvent(event);
 }
 
 void passKeyboardInput(QWidget *window, QWidget *from)

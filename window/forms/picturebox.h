@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -14,7 +16,7 @@ namespace forms {
 // the character's Latin-1 code and sets it to 0 to consume the key.
 // Characters outside Latin-1 arrive as "?", which is what Latin-1 makes of
 // them; a key that carries no text (Shift, arrows, function keys) is none.
-class PictureBox : public QWidget
+class PictureBox : public Control
 {
     Q_OBJECT
 
@@ -22,9 +24,6 @@ public:
     using KeyPressHandler = std::function<void(qint16 &koodi)>;
 
     explicit PictureBox(QWidget *parent);
-
-    // Showing a shown box does nothing.
-    void setVisible(bool visible) override;
 
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor &color);
@@ -41,8 +40,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     KeyPressHandler m_keyPress;

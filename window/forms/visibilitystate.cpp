@@ -57,9 +57,4 @@ void visibilityChanged(QWidget *control)
 #endif
 }
 
-bool keepsVisibility(const QWidget *control, bool visible)
-{
-    return visible && control->isVisible();
-}
-
 } // namespace forms

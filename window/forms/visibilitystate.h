@@ -12,12 +12,4 @@ namespace forms {
 // or hidden; does nothing while no screen reader listens.
 void visibilityChanged(QWidget *control);
 
-// Whether showing (visible) or hiding the control would leave it as it is:
-// it is shown again while it shows. The controls then do nothing: Qt 6.8
-// shows a control that has only ever shown with its window once more, the
-// first time it is shown on its own, and would have it reported shown while
-// it already was. Hiding is left to Qt, which also tells a control hidden
-// for good from one that is only not shown yet.
-bool keepsVisibility(const QWidget *control, bool visible);
-
 } // namespace forms
