@@ -26,6 +26,6 @@ int main(int argc, char *argv[])
     const std::jthread fontDatabase = forms::loadFontDatabase();
     Frmkf form;
     form.show();
-    forms::useInstalledDesignFace(&form);
+    forms::useInstalledDesignFace(&form, Frmkf::designFace);
     return QApplication::exec();
 }

@@ -404,7 +404,7 @@ void TestWindow::installedDesignFaceDrawsTheSame()
     for (const auto *label : labels)
         before.append(drawn(label));
 
-    forms::useInstalledDesignFace(form.get());
+    forms::useInstalledDesignFace(form.get(), Frmkf::designFace);
 
     const QStringList families = QFontDatabase::families();
     const bool standIn = !families.contains(QStringLiteral("Arial Black"), Qt::CaseInsensitive)

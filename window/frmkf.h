@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/forms/fonts.h"
 #include "window/forms/form.h"
 #include "window/forms/label.h"
 #include "window/forms/labelarray.h"
@@ -16,6 +17,11 @@ class Frmkf : public forms::Form
 
 public:
     explicit Frmkf(QWidget *parent = nullptr);
+
+    // The design's display face: Arial Black, a family of a single black
+    // face, and the Black face of Roboto where it is not installed.
+    static constexpr forms::DisplayFace designFace{QLatin1StringView("Arial Black"), QLatin1StringView("Roboto"),
+                                                   QFont::Black};
 
     // Controls, as the design lays them out (frmkf_design.cpp).
     forms::Label *Lblots = nullptr;

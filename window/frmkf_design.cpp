@@ -100,11 +100,11 @@ void Frmkf::createControls()
     setClientSize(9840, 6330);
     setBackColor(colour::black);
 
-    const QFont titleFont = forms::designFont(48, true);
-    const QFont headingFont = forms::designFont(14.25, true);
-    const QFont targetFont = forms::designFont(72);
-    const QFont clockFont = forms::designFont(12);
-    const QFont creditFont = forms::designFont(12, true);
+    const QFont titleFont = forms::designFont(designFace, 48, true);
+    const QFont headingFont = forms::designFont(designFace, 14.25, true);
+    const QFont targetFont = forms::designFont(designFace, 72);
+    const QFont clockFont = forms::designFont(designFace, 12);
+    const QFont creditFont = forms::designFont(designFace, 12, true);
 
     Lblots = createLabel(
         this, {"Lblots", 360, 240, 9255, 1095, QStringLiteral("KEY-FRENZY"), colour::green, colour::black, titleFont});

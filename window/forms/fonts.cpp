@@ -19,9 +19,6 @@ constexpr qreal pixelsPerPoint = 96.0 / 72.0;
 // fallback faces that Qt otherwise looks up for every font at its first use.
 constexpr QFont::StyleStrategy strategy = QFont::NoFontMerging;
 
-constexpr QLatin1StringView arialBlack("Arial Black");
-constexpr QLatin1StringView roboto("Roboto");
-
 // Whether the list of installed families holds the family; a family that
 // several foundries make is listed once for each, as "name [foundry]".
 bool listed(const QStringList &families, QLatin1StringView family)
@@ -31,6 +28,12 @@ bool listed(const QStringList &families, QLatin1StringView family)
             || (name.startsWith(family, Qt::CaseInsensitive)
                 && QStringView(name).mid(family.size()).startsWith(QLatin1StringView(" [")));
     });
+}
+
+// The face and its stand-in, in the order a font asks for them.
+QStringList bothFamilies(const DisplayFace &face)
+{
+    return {QString(face.family), QString(face.standIn)};
 }
 
 } // namespace
@@ -44,14 +47,14 @@ QFont defaultFont()
     return font;
 }
 
-QFont designFont(qreal points, bool italic)
+QFont designFont(const DisplayFace &face, qreal points, bool italic)
 {
     QFont font;
-    // Arial Black is a family with a single, black, face; asking for the
-    // Black weight picks it where installed and Roboto's Black face elsewhere.
-    font.setFamilies({QString(arialBlack), QString(roboto)});
+    // A face that a family has at one weight only is picked by that weight
+    // where installed, and the stand-in's face of that weight elsewhere.
+    font.setFamilies(bothFamilies(face));
     font.setStyleHint(QFont::SansSerif, strategy);
-    font.setWeight(QFont::Black);
+    font.setWeight(face.weight);
     font.setItalic(italic);
     font.setPixelSize(int(std::lround(points * pixelsPerPoint)));
     return font;
@@ -62,18 +65,18 @@ std::jthread loadFontDatabase()
     return std::jthread([] { QFontDatabase::families(); });
 }
 
-void useInstalledDesignFace(QWidget *window)
+void useInstalledDesignFace(QWidget *window, const DisplayFace &face)
 {
     // Waits for the font database, if it is still being filled.
     const QStringList families = QFontDatabase::families();
-    if (listed(families, arialBlack) || !listed(families, roboto))
+    if (listed(families, face.family) || !listed(families, face.standIn))
         return;
+    const QStringList asked = bothFamilies(face);
     for (QWidget *control : window->findChildren<QWidget *>()) {
-        if (!control->testAttribute(Qt::WA_SetFont)
-            || control->font().families() != QStringList{QString(arialBlack), QString(roboto)})
+        if (!control->testAttribute(Qt::WA_SetFont) || control->font().families() != asked)
             continue;
         QFont font = control->font();
-        font.setFamilies({QString(roboto)});
+        font.setFamilies({QString(face.standIn)});
         control->setFont(font);
     }
 }

@@ -12,11 +12,18 @@ namespace forms {
 // small, upright, normal weight, one character fitting a 17 x 17 px key.
 QFont defaultFont();
 
-// The heavy display face the window's design asks for, "Arial Black", at a
-// size in points (at 96 dpi; the size is kept in logical pixels so that it
-// scales with the controls). Where Arial Black is not installed, the Black
-// weight of Roboto stands in for it.
-QFont designFont(qreal points, bool italic = false);
+// A display face that a window's design asks for, and an often installed
+// face of the same weight that stands in for it where it is missing.
+struct DisplayFace {
+    QLatin1StringView family;
+    QLatin1StringView standIn;
+    QFont::Weight weight;
+};
+
+// The display face at a size in points (at 96 dpi; the size is kept in
+// logical pixels so that it scales with the controls), with its stand-in
+// behind it.
+QFont designFont(const DisplayFace &face, qreal points, bool italic = false);
 
 // Fills Qt's font database on a thread of its own and returns that thread,
 // which joins when destroyed. Reading fontconfig's configuration and the
@@ -25,12 +32,13 @@ QFont designFont(qreal points, bool italic = false);
 // it if it is not done by then. Needs the application object.
 [[nodiscard]] std::jthread loadFontDatabase();
 
-// Where Arial Black is missing, has the controls of the window that are set
-// in the design face ask for Roboto alone. Qt would otherwise have
-// fontconfig look up Arial Black's fallback families at the first text of
-// each style before it tried Roboto, in the first frame. Needs the font
-// database, and waits for it; so it comes once the window is shown, while
-// the display maps it, before it is first painted.
-void useInstalledDesignFace(QWidget *window);
+// Where the display face is missing and its stand-in installed, has the
+// controls of the window that are set in the face ask for the stand-in
+// alone. Qt would otherwise have fontconfig look up the missing face's
+// fallback families at the first text of each style before it tried the
+// stand-in, in the first frame. Needs the font database, and waits for it;
+// so it comes once the window is shown, while the display maps it, before
+// it is first painted.
+void useInstalledDesignFace(QWidget *window, const DisplayFace &face);
 
 } // namespace forms
