@@ -21,11 +21,10 @@ int main(int argc, char *argv[])
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KEYFRENZY_APP_ID));
 
-    // Fontconfig reads its configuration and the installed fonts on a second
-    // core while the window is built and mapped.
-    const std::jthread fontDatabase = forms::loadFontDatabase();
     Frmkf form;
     form.show();
+    // The window has asked to be mapped, and nothing before it read a font:
+    // the font database is filled while the display maps the window.
     forms::useInstalledDesignFace(&form, Frmkf::designFace);
     return QApplication::exec();
 }

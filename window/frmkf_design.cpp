@@ -96,7 +96,7 @@ void Frmkf::createControls()
     QList<forms::PixelArtSize> icon;
     for (const product::IconSize &size : product::iconSizes)
         icon.append({size.size, QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(size.art)});
-    setWindowIcon(forms::pixelArtIcon(icon));
+    setIcon(forms::pixelArtIcon(icon));
     setClientSize(9840, 6330);
     setBackColor(colour::black);
 

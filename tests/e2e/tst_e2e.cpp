@@ -7,6 +7,7 @@
 #include "checks.h"
 #include "design.h"
 #include "monotonicclock.h"
+#include "product.h"
 #include "xvfbsession.h"
 
 #include <QDir>
@@ -141,6 +142,19 @@ void TestEndToEnd::startWindow()
                         .arg(window.y())
                         .arg(screen.width())
                         .arg(screen.height());
+    }
+
+    // The icon reaches the window system once the window is mapped, in every
+    // size the install puts in the desktop's icon theme.
+    QList<QSize> iconSizes;
+    for (const product::IconSize &icon : product::iconSizes)
+        iconSizes.append({icon.size, icon.size});
+    const QList<QSize> carried = session->windowIconSizes();
+    if (carried != iconSizes) {
+        QStringList seen;
+        for (const QSize &size : carried)
+            seen << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        failures << QStringLiteral("the window carries the icon sizes [%1]").arg(seen.join(QStringLiteral(", ")));
     }
 
     // Every caption: text in its colours on its background and nothing else,

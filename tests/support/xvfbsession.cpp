@@ -233,6 +233,21 @@ QRect XvfbSession::workArea()
     return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
 }
 
+QList<QSize> XvfbSession::windowIconSizes()
+{
+    // Each image is its width, its height and then its pixels; the largest
+    // icon a window carries is far below 1 << 22 items.
+    const QList<long> icon = longProperty(m_connection, m_windowId.toULong(),
+                                          XInternAtom(m_connection, "_NET_WM_ICON", False), XA_CARDINAL, 1 << 22);
+    QList<QSize> sizes;
+    for (qsizetype at = 0; at + 2 <= icon.size();) {
+        const QSize size(int(icon[at]), int(icon[at + 1]));
+        sizes.append(size);
+        at += 2 + qsizetype(size.width()) * size.height();
+    }
+    return sizes;
+}
+
 bool XvfbSession::waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -114,6 +114,8 @@ public:
 
     QString display() const { return m_display; }
     QRect windowGeometry() const { return m_window; } // the client area on the screen
+    // The sizes of the icon on the program's window (_NET_WM_ICON), in order.
+    QList<QSize> windowIconSizes();
     QSize screenSize() const { return m_screen; }
     QString error() const { return m_error; }
 

@@ -60,14 +60,10 @@ QFont designFont(const DisplayFace &face, qreal points, bool italic)
     return font;
 }
 
-std::jthread loadFontDatabase()
-{
-    return std::jthread([] { QFontDatabase::families(); });
-}
-
 void useInstalledDesignFace(QWidget *window, const DisplayFace &face)
 {
-    // Waits for the font database, if it is still being filled.
+    // Fills the font database: fontconfig reads its configuration and the
+    // list of installed fonts.
     const QStringList families = QFontDatabase::families();
     if (listed(families, face.family) || !listed(families, face.standIn))
         return;

@@ -2,8 +2,6 @@
 
 #include <QFont>
 
-#include <thread>
-
 class QWidget;
 
 namespace forms {
@@ -25,20 +23,13 @@ struct DisplayFace {
 // behind it.
 QFont designFont(const DisplayFace &face, qreal points, bool italic = false);
 
-// Fills Qt's font database on a thread of its own and returns that thread,
-// which joins when destroyed. Reading fontconfig's configuration and the
-// list of installed fonts is the longest step before the first frame; so it
-// goes on while the window is built and mapped, and the first text waits for
-// it if it is not done by then. Needs the application object.
-[[nodiscard]] std::jthread loadFontDatabase();
-
 // Where the display face is missing and its stand-in installed, has the
 // controls of the window that are set in the face ask for the stand-in
 // alone. Qt would otherwise have fontconfig look up the missing face's
 // fallback families at the first text of each style before it tried the
-// stand-in, in the first frame. Needs the font database, and waits for it;
-// so it comes once the window is shown, while the display maps it, before
-// it is first painted.
+// stand-in, in the first frame. Needs Qt's font database, and fills it
+// where nothing has yet: so it comes once the window is shown, while the
+// display maps it, before it is first painted.
 void useInstalledDesignFace(QWidget *window, const DisplayFace &face);
 
 } // namespace forms

@@ -72,6 +72,18 @@ void Form::setVisible(bool visible)
         m_beepsPending = 0;
     }
     QWidget::setVisible(visible);
+    if (visible && !m_iconToSend.isNull()) {
+        setWindowIcon(m_iconToSend);
+        m_iconToSend = QIcon();
+    }
+}
+
+void Form::setIcon(const QIcon &icon)
+{
+    if (isVisible())
+        setWindowIcon(icon);
+    else
+        m_iconToSend = icon;
 }
 
 void Form::changeEvent(QEvent *event)

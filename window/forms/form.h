@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QWidget>
 
 class QTimer;
@@ -27,6 +28,12 @@ public:
 
     // Sets the client area, in twips (15 to a logical pixel).
     void setClientSize(int widthTwips, int heightTwips);
+
+    // The window's icon. A hidden window keeps it, and the window system
+    // gets it right after the request to map the window: an icon in several
+    // sizes is the largest request a window makes, and sent before the map
+    // it holds the map back, while window managers take an icon at any time.
+    void setIcon(const QIcon &icon);
 
     // The desktop's standard beep. Beeps asked for in a row sound one gap
     // apart, the first at once: a sound server that plays the X bell plays
@@ -63,6 +70,7 @@ private:
 
     bool m_loaded = false;
     bool m_opened = false;
+    QIcon m_iconToSend; // kept until the window is shown
     QTimer *m_beepGap;
     int m_beepsPending = 0;
 };
