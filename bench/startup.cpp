@@ -1,10 +1,10 @@
 // Start-up and memory of the game beside the two floors: the time from exec
 // to the first window mapped on the X server and to the first frame drawn
 // in it, and the peak resident set one second after mapping. Each round
-// runs the floor, the fixed floor and the game once, in turn, so that all
-// three see the same state of a shared machine; each figure is the median
-// over the rounds. The setting (bare, desktop) names the environment that
-// bench/run gave it, in the figures.
+// runs the floor, the fixed floor and the game once, one after another, so
+// that all three see the same state of a shared machine; each figure is
+// the median over the rounds. The setting (bare, desktop) names the
+// environment that bench/run gave it, in the figures.
 //
 //   bench_startup <floor> <fixed floor> <game> [rounds] [setting]
 

@@ -212,10 +212,7 @@ void TestWindow::windowAtStart()
     QVERIFY(form->isVisible());
     QVERIFY(form->isEnabled());
     QCOMPARE(form->geometry().center(), form->screen()->availableGeometry().center());
-    QList<QSize> iconSizes;
-    for (const product::IconSize &icon : product::iconSizes)
-        iconSizes.append({icon.size, icon.size});
-    QCOMPARE(form->windowIcon().availableSizes(), iconSizes);
+    QCOMPARE(form->windowIcon().availableSizes(), design::iconSizes());
     QVERIFY(form->windowIcon().pixmap(QSize(32, 32)).toImage().hasAlphaChannel());
     QCOMPARE(form->findChildren<forms::Label *>().size(), 92);
 }

@@ -2,10 +2,24 @@
 
 // The icon as the player sees it: pixel art enlarged by a whole factor.
 
+#include "product.h"
+
 #include <QImage>
+#include <QList>
+#include <QSize>
 #include <QString>
 
 namespace design {
+
+// The sizes the window's icon comes in, in order: every size that the
+// install puts in the desktop's icon theme.
+inline QList<QSize> iconSizes()
+{
+    QList<QSize> sizes;
+    for (const product::IconSize &icon : product::iconSizes)
+        sizes.append({icon.size, icon.size});
+    return sizes;
+}
 
 // Where the image differs from the art enlarged factor times, every pixel of
 // the art a factor x factor square, or an empty text where it does not.

@@ -7,7 +7,7 @@
 #include "checks.h"
 #include "design.h"
 #include "monotonicclock.h"
-#include "product.h"
+#include "pixelart.h"
 #include "xvfbsession.h"
 
 #include <QDir>
@@ -146,11 +146,8 @@ void TestEndToEnd::startWindow()
 
     // The icon reaches the window system once the window is mapped, in every
     // size the install puts in the desktop's icon theme.
-    QList<QSize> iconSizes;
-    for (const product::IconSize &icon : product::iconSizes)
-        iconSizes.append({icon.size, icon.size});
     const QList<QSize> carried = session->windowIconSizes();
-    if (carried != iconSizes) {
+    if (carried != design::iconSizes()) {
         QStringList seen;
         for (const QSize &size : carried)
             seen << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
