@@ -74,6 +74,56 @@ QList<long> longProperty(Display *display, Window window, Atom name, Atom type, 
     return values;
 }
 
+// A window's name as the window manager shows it: _NET_WM_NAME, or else
+// WM_NAME; empty where it has none or is gone.
+QByteArray windowName(Display *display, Window window)
+{
+    const Atom names[] = {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME};
+    for (const Atom name : names) {
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        QByteArray text;
+        if (XGetWindowProperty(display, window, name, 0, 1024, False, AnyPropertyType, &actualType, &format, &items,
+                               &after, &data)
+                == Success
+            && format == 8)
+            text = QByteArray(reinterpret_cast<const char *>(data), qsizetype(items));
+        if (data)
+            XFree(data);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+// The first viewable window of that name below the parent, at any depth (in
+// a window manager's frame too). Windows that other clients destroy while it
+// looks are passed over: their requests fail, and the session's error
+// handler ignores the errors.
+Window viewableWindowNamed(Display *display, Window parent, const QByteArray &name)
+{
+    Window root = 0;
+    Window grandparent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &grandparent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        found = windowName(display, children[i]) == name ? children[i]
+                                                         : viewableWindowNamed(display, children[i], name);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 } // namespace
 
 XvfbSession::XvfbSession()
@@ -317,19 +367,24 @@ bool XvfbSession::startProgram(const QString &program, const Launch &launch)
     if (!startProcess(m_program, launch.wrapper + QStringList{program}, forThisServer(environment, m_display)))
         return false;
 
-    QByteArray output;
-    if (!run(QStringLiteral("xdotool"),
-             {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-              QStringLiteral("--name"), QStringLiteral("^KEY-FRENZY$")},
-             &output, 20000)) {
-        return fail(QStringLiteral("no window KEY-FRENZY was mapped on %1 (%2); the program printed: %3")
-                        .arg(m_display, m_error, programOutput()));
+    // Searched on the session's own connection, not with `xdotool search`:
+    // xdotool gives up on the first window that another client destroys
+    // while it walks the tree (a window manager's or panel's, at start).
+    Window window = 0;
+    waitUntil(
+        [&] {
+            window = viewableWindowNamed(m_connection, DefaultRootWindow(m_connection), "KEY-FRENZY");
+            return window != 0 || m_program.state() == QProcess::NotRunning || m_program.waitForFinished(0);
+        },
+        20000);
+    if (!window) {
+        return fail(QStringLiteral("no window KEY-FRENZY was mapped on %1 within 20 s; the program printed: %2")
+                        .arg(m_display, programOutput()));
     }
-    m_windowId = QString::fromLatin1(output.split('\n').constFirst().trimmed());
+    m_windowId = QString::number(window);
 
     // The client area's corner on the screen, also inside a window manager's
     // frame (xdotool's getwindowgeometry adds the client's place in the frame).
-    const Window window = m_windowId.toULong();
     XWindowAttributes attributes{};
     int x = 0;
     int y = 0;
