@@ -12,6 +12,8 @@
 // done, beside 15 ms: 1.0x where they ran side by side, 2.0x where they
 // shared one CPU throughout; and how many starts took more than 1.5x.
 
+#include "median.h"
+
 #include <sched.h>
 #include <time.h>
 
@@ -37,12 +39,6 @@ void spin()
     const double start = clockMs(CLOCK_THREAD_CPUTIME_ID);
     while (clockMs(CLOCK_THREAD_CPUTIME_ID) - start < workMs) {
     }
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -73,6 +69,6 @@ int main(int argc, char *argv[])
                 starts, onParentsCpu, long(shared));
     std::printf("thread placement: both threads' %.0f ms of work done after   ratio %.3fx   "
                 "(1.0x: side by side; 2.0x: sharing one CPU)\n",
-                workMs, median(ratios));
+                workMs, bench::median(ratios));
     return 0;
 }

@@ -8,6 +8,7 @@
 //
 //   bench_startup <floor> <fixed floor> <game> [rounds] [setting]
 
+#include "median.h"
 #include "xclient.h"
 
 #include <algorithm>
@@ -36,13 +37,6 @@ Run measure(bench::XClient &session, const char *program)
     return {ms(launched.createNs), ms(launched.mapNs), ms(launched.paintNs), peak};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // A figure of the game and a floor over all rounds: each median, and the
 // median of the rounds' ratios game / floor.
 struct Figure {
@@ -57,9 +51,9 @@ struct Figure {
 
 void report(const std::string &setting, const char *what, const char *unit, const Figure &figure, double target)
 {
-    const double ratio = median(figure.ratio);
-    std::printf("%-8s %-34s floor %8.1f %s   game %8.1f %s   ratio %.3fx", setting.c_str(), what, median(figure.floor),
-                unit, median(figure.game), unit, ratio);
+    const double ratio = bench::median(figure.ratio);
+    std::printf("%-8s %-34s floor %8.1f %s   game %8.1f %s   ratio %.3fx", setting.c_str(), what,
+                bench::median(figure.floor), unit, bench::median(figure.game), unit, ratio);
     if (target > 0)
         std::printf("   target <= %.2fx   %s", target, ratio <= target ? "met" : "MISSED");
     std::printf("\n");

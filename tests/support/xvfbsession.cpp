@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -52,25 +53,38 @@ QByteArray firstLine(QProcess &process, int timeoutMs)
     return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
 }
 
+// A window's property of the type (or AnyPropertyType) in the format: its
+// first items, at most length 32-bit units of them, as Xlib hands them over
+// (each 32-bit item as a long); empty where it is not set, is of another
+// type or format, or the window is gone.
+QByteArray property(Display *display, Window window, Atom name, Atom type, long length, int format)
+{
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    QByteArray bytes;
+    if (XGetWindowProperty(display, window, name, 0, length, False, type, &actualType, &actualFormat, &items, &after,
+                           &data)
+            == Success
+        && (type == AnyPropertyType || actualType == type) && actualFormat == format) {
+        const qsizetype itemSize = format == 32 ? qsizetype(sizeof(long)) : format / 8;
+        bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(items) * itemSize);
+    }
+    if (data)
+        XFree(data);
+    return bytes;
+}
+
 // The first values, at most count, of a window's property of 32-bit items
 // of the type; none where it is not set.
 QList<long> longProperty(Display *display, Window window, Atom name, Atom type, long count)
 {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    QList<long> values;
-    if (XGetWindowProperty(display, window, name, 0, count, False, type, &actualType, &format, &items, &after, &data)
-            == Success
-        && actualType == type && format == 32) {
-        // Xlib hands 32-bit items over as longs.
-        const auto *items32 = reinterpret_cast<const long *>(data);
-        values = QList<long>(items32, items32 + items);
-    }
-    if (data)
-        XFree(data);
+    const QByteArray bytes = property(display, window, name, type, count, 32);
+    QList<long> values(bytes.size() / qsizetype(sizeof(long)));
+    if (!values.isEmpty())
+        std::memcpy(values.data(), bytes.constData(), size_t(values.size()) * sizeof(long));
     return values;
 }
 
@@ -78,21 +92,8 @@ QList<long> longProperty(Display *display, Window window, Atom name, Atom type, 
 // WM_NAME; empty where it has none or is gone.
 QByteArray windowName(Display *display, Window window)
 {
-    const Atom names[] = {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME};
-    for (const Atom name : names) {
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        QByteArray text;
-        if (XGetWindowProperty(display, window, name, 0, 1024, False, AnyPropertyType, &actualType, &format, &items,
-                               &after, &data)
-                == Success
-            && format == 8)
-            text = QByteArray(reinterpret_cast<const char *>(data), qsizetype(items));
-        if (data)
-            XFree(data);
+    for (const Atom name : {XInternAtom(display, "_NET_WM_NAME", False), Atom(XA_WM_NAME)}) {
+        const QByteArray text = property(display, window, name, AnyPropertyType, 1024, 8);
         if (!text.isEmpty())
             return text;
     }
