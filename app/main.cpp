@@ -1,6 +1,6 @@
 #include "window/forms/fonts.h"
-#include "window/forms/platform.h"
 #include "window/frmkf.h"
+#include "window/platform/platform.h"
 
 #include "product.h"
 
@@ -8,14 +8,14 @@
 
 int main(int argc, char *argv[])
 {
-    forms::preferX11Platform();
-    forms::startNoSessionBus();
-    forms::reportMissingPlatform("key-frenzy", QStringLiteral("the game"));
+    platform::preferX11Platform();
+    platform::startNoSessionBus();
+    platform::reportMissingPlatform("key-frenzy", QStringLiteral("the game"));
 
     // The game takes no command-line arguments: Qt sees only the program name.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
-    forms::platformStarted();
+    platform::platformStarted();
     QApplication::setApplicationName(QStringLiteral("KEY-FRENZY"));
     QApplication::setApplicationVersion(QStringLiteral(KEYFRENZY_VERSION));
     // Lets the desktop match the window to its menu entry and icon.

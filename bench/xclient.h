@@ -4,7 +4,7 @@
 // a program and see its window mapped, strike keys through XTest, and read
 // what the kernel says the process has used. Plain Xlib and fork/exec, no
 // Qt: each time is taken as its X event arrives, with no toolkit's event
-// loop in between. (The tests' XvfbSession, in tests/support, starts a
+// loop in between. (The tests' XvfbSession, in tests/xsession, starts a
 // server of its own and drives the program through Qt and xdotool instead.)
 
 #include <X11/Xlib.h>
@@ -93,7 +93,7 @@ private:
     int m_damageEvent = 0;
 };
 
-// The bells rung on the display, as the program bellwatch (tests/support) hears
+// The bells rung on the display, as the program bellwatch (tests/xsession) hears
 // them: started here, and ended with this object.
 class BellWatch
 {

@@ -1,4 +1,4 @@
-// Every test runs in the environment that tests/support/hermetic sets. This
+// Every test runs in the environment that tests/xsession/hermetic sets. This
 // one is started from a desktop's environment (tests/CMakeLists.txt lists
 // it) and checks that nothing of it arrives: only the suite's own
 // variables, empty folders of the test's own, and a locale that exists.

@@ -3,7 +3,7 @@
 // started, passed on once it has; and the session bus that the program
 // leaves alone, or replaces with none where the session has none.
 
-#include "window/forms/platform.h"
+#include "window/platform/platform.h"
 
 #include <QFile>
 #include <QHash>
@@ -89,7 +89,7 @@ void TestPlatform::choice()
 
     setOrUnset("QT_QPA_PLATFORM", set ? std::optional(value) : std::nullopt);
 
-    forms::preferX11Platform();
+    platform::preferX11Platform();
 
     QVERIFY(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), expected);
@@ -159,15 +159,15 @@ void TestPlatform::messagesAfterTheStart()
     QFETCH(QStringList, passed);
 
     setOrUnset("QT_QPA_PLATFORM", ownList ? std::nullopt : std::optional(QByteArray("xcb;wayland")));
-    forms::preferX11Platform();
+    platform::preferX11Platform();
     passedOn.clear();
     qInstallMessageHandler(keep);
     const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(nullptr); });
-    forms::reportMissingPlatform("tst_platform", QStringLiteral("the test"));
+    platform::reportMissingPlatform("tst_platform", QStringLiteral("the test"));
     for (const QString &message : std::as_const(logged))
         log(message);
     QCOMPARE(passedOn, QStringList()); // held while the platform starts
-    forms::platformStarted();
+    platform::platformStarted();
     QCOMPARE(passedOn, passed);
 }
 
@@ -219,7 +219,7 @@ void TestPlatform::sessionBus()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     setOrUnset("DBUS_SESSION_BUS_ADDRESS", set ? std::optional(address) : std::nullopt);
 
-    forms::startNoSessionBus();
+    platform::startNoSessionBus();
 
     if (disabled) {
         QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:"));

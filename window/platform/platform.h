@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace forms {
+namespace platform {
 
 // Qt 6.4 on Wayland can neither centre a window nor beep, and the game needs
 // both. Unless the user has chosen a platform (QT_QPA_PLATFORM set and not
@@ -35,4 +35,4 @@ void startNoSessionBus();
 void reportMissingPlatform(const char *program, const QString &calledAs);
 void platformStarted();
 
-} // namespace forms
+} // namespace platform

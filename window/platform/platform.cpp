@@ -28,7 +28,7 @@
 #include <unistd.h>
 #endif
 
-namespace forms {
+namespace platform {
 
 namespace {
 
@@ -369,4 +369,4 @@ void platformStarted()
     }
 }
 
-} // namespace forms
+} // namespace platform

@@ -27,7 +27,7 @@ namespace {
 constexpr unsigned long screenshotInterval = 100; // ms
 
 // The program reaches this server through xcb. The rest of its environment
-// is the test's, which tests/support/hermetic has set.
+// is the test's, which tests/xsession/hermetic has set.
 QProcessEnvironment forThisServer(QProcessEnvironment environment, const QString &display)
 {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
