@@ -1,8 +1,10 @@
-// Where the program can open no window it says so in one line on stderr,
-// with what to do, and exits with status 1: no abort, no core dump, none of
-// Qt's plugin diagnostics (an X server's own reason for refusing, which Xlib
-// prints, comes before it). The built program, run in an environment of the
-// test's making, and on an X server of the test's own that asks for a cookie.
+// Where the program can open no window (no display, no X server answering
+// or one refusing, a platform not installed or one with no screen) it says so
+// in one line on stderr, with what to do, and exits with status 1: no abort,
+// no core dump, none of Qt's plugin diagnostics (an X server's own reason for
+// refusing, which Xlib prints, comes before it). The built program, run in an
+// environment of the test's making, and on an X server of the test's own that
+// asks for a cookie.
 
 #include <QDir>
 #include <QFile>
@@ -131,39 +133,54 @@ void TestNoWindow::oneLineAndStatus1_data()
     QTest::addColumn<QByteArray>("cookie"); // for "guarded": the client's cookie; empty: none
     QTest::addColumn<QString>("xlibSays");  // what Xlib prints first, the server's reason
     QTest::addColumn<QString>("expected");  // %1: that display
+    // Written as platform.json in the program's working folder; empty: none.
+    QTest::addColumn<QByteArray>("platformConfig");
 
     QTest::newRow("no display at all")
         << QString() << QString() << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY "
-                          "are unset); start the game in a desktop session");
+                          "are unset); start the game in a desktop session")
+        << QByteArray();
     QTest::newRow("a platform that is not installed")
         << QStringLiteral("nonesuch") << QString() << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=nonesuch: the platform \"nonesuch\" "
-                          "is not installed; unset QT_QPA_PLATFORM to use X11 or Wayland");
+                          "is not installed; unset QT_QPA_PLATFORM to use X11 or Wayland")
+        << QByteArray();
     QTest::newRow("X11 chosen, no display")
         << QStringLiteral("xcb") << QString() << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=xcb: no X11 display (DISPLAY is "
-                          "unset); start the game in a desktop session");
+                          "unset); start the game in a desktop session")
+        << QByteArray();
     QTest::newRow("no X server answers")
         << QString() << QStringLiteral("dead") << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window: no X server answers on DISPLAY=%1, and no Wayland "
-                          "display (WAYLAND_DISPLAY is unset); check DISPLAY, or start the game in a desktop session");
+                          "display (WAYLAND_DISPLAY is unset); check DISPLAY, or start the game in a desktop session")
+        << QByteArray();
     // The server answers and refuses: Xlib says why, and the line says what to check.
     const QString refused = QStringLiteral(
         "key-frenzy: cannot open a window with QT_QPA_PLATFORM=xcb: the X server on DISPLAY=%1 refused the "
         "connection; check XAUTHORITY, or the X server's access control (xhost)");
     QTest::newRow("X server refuses, no cookie")
         << QStringLiteral("xcb") << QStringLiteral("guarded") << QByteArray()
-        << QStringLiteral("Authorization required, but no authorization protocol specified\n\n") << refused;
+        << QStringLiteral("Authorization required, but no authorization protocol specified\n\n") << refused
+        << QByteArray();
     QTest::newRow("X server refuses, a wrong cookie")
         << QStringLiteral("xcb") << QStringLiteral("guarded") << QByteArray("0123456789abcdef")
-        << QStringLiteral("Invalid MIT-MAGIC-COOKIE-1 key\n") << refused;
+        << QStringLiteral("Invalid MIT-MAGIC-COOKIE-1 key\n") << refused << QByteArray();
     QTest::newRow("X server refuses, falling back")
         << QString() << QStringLiteral("guarded") << QByteArray()
         << QStringLiteral("Authorization required, but no authorization protocol specified\n\n")
         << QStringLiteral("key-frenzy: cannot open a window: the X server on DISPLAY=%1 refused the connection, and "
                           "no Wayland display (WAYLAND_DISPLAY is unset); check XAUTHORITY, or the X server's access "
-                          "control (xhost), or start the game in a desktop session");
+                          "control (xhost), or start the game in a desktop session")
+        << QByteArray();
+    // A platform that starts with no screen: Qt's offscreen platform, told
+    // of none, as a compositor without an output would be.
+    QTest::newRow("a platform with no screen")
+        << QStringLiteral("offscreen:configfile=platform.json") << QString() << QByteArray() << QString()
+        << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=offscreen:configfile=platform.json: "
+                          "the platform \"offscreen\" has no screen; unset QT_QPA_PLATFORM to use X11 or Wayland")
+        << QByteArray(R"({"screens": []})");
 }
 
 void TestNoWindow::oneLineAndStatus1()
@@ -173,6 +190,7 @@ void TestNoWindow::oneLineAndStatus1()
     QFETCH(QByteArray, cookie);
     QFETCH(QString, xlibSays);
     QFETCH(QString, expected);
+    QFETCH(QByteArray, platformConfig);
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -186,6 +204,11 @@ void TestNoWindow::oneLineAndStatus1()
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
     if (!platform.isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!platformConfig.isEmpty()) {
+        QFile config(root.filePath(QStringLiteral("platform.json")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        QCOMPARE(config.write(platformConfig), platformConfig.size());
+    }
     std::optional<RefusingPort> refusing;
     std::optional<GuardedServer> guarded;
     if (display == QLatin1String("dead")) {

@@ -53,7 +53,9 @@ void visibilityChanged(QWidget *control)
     QAccessibleStateChangeEvent event(control, changed);
     sendAccessibleEvent(&event);
 #ifdef KEYFRENZY_ATSPI
-    sendVisibleState(event.accessibleInterface(), !event.accessibleInterface()->state().invisible);
+    // A control that Qt has no interface for (one being destroyed) has no object to tell of.
+    if (QAccessibleInterface *iface = event.accessibleInterface())
+        sendVisibleState(iface, !iface->state().invisible);
 #endif
 }
 

@@ -276,22 +276,26 @@ QList<HeldMessage> withoutGivenUpAttempts(const QList<HeldMessage> &held)
     return kept;
 }
 
+// The one line where there is no window to open, then status 1.
+[[noreturn]] void exitWithNoWindow(const PlatformStart &start, const QString &reason)
+{
+    const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QString chosen = requested.toLatin1() == x11First ? QString()
+                                                            : QStringLiteral(" with QT_QPA_PLATFORM=%1").arg(requested);
+    const QString line =
+        QStringLiteral("%1: cannot open a window%2: %3\n").arg(QString::fromLocal8Bit(start.program), chosen, reason);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     PlatformStart &start = platformStart();
     // Qt's fatal message while it has no platform yet: it would abort next.
     if (type == QtFatalMsg && QGuiApplication::platformName().isEmpty()) {
         const QMutexLocker locked(&start.lock);
-        const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
-        const QString chosen = requested.toLatin1() == x11First
-            ? QString()
-            : QStringLiteral(" with QT_QPA_PLATFORM=%1").arg(requested);
-        const QString line = QStringLiteral("%1: cannot open a window%2: %3\n")
-                                 .arg(QString::fromLocal8Bit(start.program), chosen,
-                                      noWindowReason(start.held, start.calledAs));
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
+        exitWithNoWindow(start, noWindowReason(start.held, start.calledAs));
     }
     if (type == QtFatalMsg) {
         // Any other fatal message goes out as Qt would print it, after those held.
@@ -354,6 +358,16 @@ void platformStarted()
         const QMutexLocker locked(&start.lock);
         if (!start.holding)
             return;
+        // A platform that started with no screen (a compositor with no
+        // output) would have the window placed on none.
+        if (!QGuiApplication::platformName().isEmpty() && !QGuiApplication::primaryScreen()) {
+            const QString advice = start.ownChoice
+                ? QStringLiteral("connect a monitor, or start %1 in a desktop session").arg(start.calledAs)
+                : QStringLiteral("unset QT_QPA_PLATFORM to use X11 or Wayland");
+            exitWithNoWindow(
+                start,
+                QStringLiteral("the platform \"%1\" has no screen; %2").arg(QGuiApplication::platformName(), advice));
+        }
         start.holding = false;
         qInstallMessageHandler(start.previous);
         held.swap(start.held);

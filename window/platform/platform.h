@@ -32,6 +32,10 @@ void startNoSessionBus();
 // gave up (X11 where no X server answers) is not passed on: it reads as a
 // broken installation, and the platform that runs is the one intended. The
 // platform that the user chose passes on every message.
+//
+// platformStarted(), called once the QApplication exists, ends the holding.
+// A platform that started with no screen has nowhere to open the window:
+// there it prints the same one line and exits with status 1.
 void reportMissingPlatform(const char *program, const QString &calledAs);
 void platformStarted();
 
