@@ -33,7 +33,7 @@ void Frmkf::peliloppu()
     Pic1->setEnabled(false);
     Pic2->setEnabled(false);
     Lbljatka->setVisible(true);
-    for (int count = 0; count < 5; ++count)
+    for (int count = 0; count < endBeeps; ++count)
         beep();
 }
 
@@ -45,8 +45,8 @@ void Frmkf::Lbljatka_Click()
         (*Label1)[i]->setVisible(true);
         (*Label2)[i]->setVisible(true);
     }
-    tens = 1;
-    ones = 5;
+    tens = startTens;
+    ones = startOnes;
     points = 0;
     Lblkello3->setCaption(forms::numberText(tens));
     Lblkello4->setCaption(forms::numberText(ones));

@@ -3,9 +3,9 @@
 // The state every start begins from; the design's captions already show it.
 void Frmkf::Form_Load()
 {
-    tens = 1;
-    ones = 5;
+    tens = startTens;
+    ones = startOnes;
     points = 0;
-    chosen = 83;  // "S"
-    chosen2 = 84; // "T"
+    chosen = startChosen;
+    chosen2 = startChosen2;
 }

@@ -8,6 +8,7 @@
 #include "window/character_table.h"
 #include "window/forms/fonts.h"
 #include "window/forms/pixelarticon.h"
+#include "window/forms/text.h"
 
 #include "product.h"
 
@@ -26,7 +27,7 @@ const QColor desktop; // the desktop's button text or face
 
 struct LabelDesign {
     const char *name;
-    int left, top, width, height;
+    forms::Twips left, top, width, height;
     QString caption;
     QColor foreColor;
     QColor backColor;
@@ -51,14 +52,16 @@ forms::Label *createLabel(QWidget *form, const LabelDesign &design)
     return label;
 }
 
-forms::LabelArray *createRow(QWidget *form, const char *name, int top, const QColor &backColor)
+forms::LabelArray *createRow(QWidget *form, const char *name, forms::Twips top, const QColor &backColor)
 {
     auto *row = new forms::LabelArray(form, characterCount);
     row->setObjectName(QLatin1StringView(name));
     for (qint16 i = 0; i < characterCount; ++i) {
         forms::Label *key = (*row)[i];
         key->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1StringView(name)).arg(i));
-        key->setGeometry(forms::twips(240 + 240 * i), forms::twips(top), forms::twips(255), forms::twips(255));
+        // Key i stands at 240 + 240 i twips, a whole pixel step from the first.
+        key->setGeometry(forms::twips(240) + forms::twips(240) * i, forms::twips(top), forms::twips(255),
+                         forms::twips(255));
         key->setCaption(characterText(i));
         key->setBackColor(backColor);
         key->setAlignment(Qt::AlignHCenter);
@@ -68,7 +71,7 @@ forms::LabelArray *createRow(QWidget *form, const char *name, int top, const QCo
 }
 
 // The catchers are invisible; the announcements name them after their targets.
-forms::PictureBox *createKeyCatcher(QWidget *form, const char *name, int top)
+forms::PictureBox *createKeyCatcher(QWidget *form, const char *name, forms::Twips top)
 {
     auto *box = new forms::PictureBox(form);
     box->setObjectName(QLatin1StringView(name));
@@ -91,7 +94,7 @@ Frmkf::Frmkf(QWidget *parent)
 void Frmkf::createControls()
 {
     setObjectName(QStringLiteral("Frmkf"));
-    setWindowTitle(QStringLiteral("KEY-FRENZY"));
+    setWindowTitle(QStringLiteral(KEYFRENZY_NAME));
     // The sizes the install puts in the desktop's icon theme, from the same art.
     QList<forms::PixelArtSize> icon;
     for (const product::IconSize &size : product::iconSizes)
@@ -107,15 +110,18 @@ void Frmkf::createControls()
     const QFont creditFont = forms::designFont(designFace, 12, true);
 
     Lblots = createLabel(
-        this, {"Lblots", 360, 240, 9255, 1095, QStringLiteral("KEY-FRENZY"), colour::green, colour::black, titleFont});
+        this,
+        {"Lblots", 360, 240, 9255, 1095, QStringLiteral(KEYFRENZY_NAME), colour::green, colour::black, titleFont});
     Lblchosenots = createLabel(this,
                                {"Lblchosenots", 120, 1440, 9615, 495,
                                 QStringLiteral("Hit these letters as many time as you can in 15 seconds :"),
                                 colour::yellow, colour::black, headingFont});
     Lblchosen = createLabel(
-        this, {"Lblchosen", 3600, 1800, 1455, 1815, QStringLiteral("S"), colour::yellow, colour::black, targetFont});
+        this,
+        {"Lblchosen", 3600, 1800, 1455, 1815, forms::chr(startChosen), colour::yellow, colour::black, targetFont});
     Lblchosen2 = createLabel(
-        this, {"Lblchosen2", 5280, 1800, 1455, 1815, QStringLiteral("T"), colour::orange, colour::black, targetFont});
+        this,
+        {"Lblchosen2", 5280, 1800, 1455, 1815, forms::chr(startChosen2), colour::orange, colour::black, targetFont});
     // Created in tab order: Pic1 first, so that it takes the input at the start.
     Pic1 = createKeyCatcher(this, "Pic1", 2280);
     Pic2 = createKeyCatcher(this, "Pic2", 2640);
@@ -126,9 +132,9 @@ void Frmkf::createControls()
     Lblkaksari = createLabel(
         this, {"Lblkaksari", 5040, 3720, 255, 375, QStringLiteral(":"), colour::red, colour::black, clockFont});
     Lblkello3 = createLabel(
-        this, {"Lblkello3", 5400, 3720, 255, 375, QStringLiteral(" 1"), colour::red, colour::black, clockFont});
+        this, {"Lblkello3", 5400, 3720, 255, 375, forms::numberText(startTens), colour::red, colour::black, clockFont});
     Lblkello4 = createLabel(
-        this, {"Lblkello4", 5760, 3720, 255, 375, QStringLiteral(" 5"), colour::red, colour::black, clockFont});
+        this, {"Lblkello4", 5760, 3720, 255, 375, forms::numberText(startOnes), colour::red, colour::black, clockFont});
     Lblpisteet = createLabel(
         this, {"Lblpisteet", 4440, 4200, 1455, 375, QStringLiteral(" 0"), colour::red, colour::black, clockFont});
     Lblstart = createLabel(this,
@@ -149,6 +155,6 @@ void Frmkf::createControls()
                              {"Lblwritten", 6480, 5760, 3255, 375, QStringLiteral("Written in C++ with Qt"),
                               colour::green, colour::black, creditFont, Qt::AlignLeft});
 
-    Timer1 = new forms::Timer(this, 1000);
+    Timer1 = new forms::Timer(this, clockInterval);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 }

@@ -63,9 +63,11 @@ void Form::setVisible(bool visible)
         passKeyboardInput(this, this);
         // The geometry is the client area's: the window manager puts the
         // frame around it.
-        QScreen *target = screenForNewWindow();
-        setScreen(target);
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), target->availableGeometry()));
+        // A platform with no screen has nowhere to centre the window.
+        if (QScreen *target = screenForNewWindow()) {
+            setScreen(target);
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), target->availableGeometry()));
+        }
     }
     if (!visible) {
         m_beepGap->stop();
@@ -116,9 +118,9 @@ void Form::setBackColor(const QColor &color)
     setPalette(colours);
 }
 
-void Form::setClientSize(int widthTwips, int heightTwips)
+void Form::setClientSize(Twips width, Twips height)
 {
-    resize(twips(widthTwips), twips(heightTwips));
+    resize(twips(width), twips(height));
 }
 
 void Form::beep()

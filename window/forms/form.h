@@ -1,5 +1,7 @@
 #pragma once
 
+#include "twips.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QWidget>
@@ -27,7 +29,7 @@ public:
     void setBackColor(const QColor &color);
 
     // Sets the client area, in twips (15 to a logical pixel).
-    void setClientSize(int widthTwips, int heightTwips);
+    void setClientSize(Twips width, Twips height);
 
     // The window's icon. A hidden window keeps it, and the window system
     // gets it right after the request to map the window: an icon in several
@@ -74,11 +76,5 @@ private:
     QTimer *m_beepGap;
     int m_beepsPending = 0;
 };
-
-// Twips to logical pixels.
-constexpr int twips(int value)
-{
-    return value / 15;
-}
 
 } // namespace forms
