@@ -8,6 +8,7 @@
 
 #include "gamewindow.h"
 #include "rowcharacters.h"
+#include "rules.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -109,19 +110,19 @@ void TestClock::gameEnd()
     });
 
     // Yellow and orange once a second.
-    for (int second = 1; second <= 15; ++second) {
+    for (int second = 1; second <= design::gameSeconds; ++second) {
         strike(*form, 's');
         strike(*form, 't');
         QCOMPARE(beeps.size(), 0);
         tick(*form);
     }
-    QCOMPARE(ticks.size(), 15);
+    QCOMPARE(ticks.size(), design::gameSeconds);
 
     QCOMPARE(beeps.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(beeps.size(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(beeps.size(), design::beepsAtEnd, 5000);
     const QStringList ended = clockShowing(0, 0)
         << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("1");
-    QCOMPARE(atBeep, QList<QStringList>(5, ended));
+    QCOMPARE(atBeep, QList<QStringList>(design::beepsAtEnd, ended));
 
     QCOMPARE(form->points, qint16(30));
     QCOMPARE(form->Lblpisteet->caption(), QStringLiteral(" 30"));
@@ -139,13 +140,13 @@ void TestClock::gameEnd()
     tick(*form);
     for (const char key : {'s', 't', '\t', 'x'})
         strike(*form, key);
-    QCOMPARE(ticks.size(), 15);
+    QCOMPARE(ticks.size(), design::gameSeconds);
     QCOMPARE(clock(*form), clockShowing(0, 0));
     QCOMPARE(form->points, qint16(30));
     QCOMPARE(form->Lblpisteet->caption(), QStringLiteral(" 30"));
     QCOMPARE(form->pressed, pressed);
     QVERIFY(!form->focusWidget());
-    QCOMPARE(beeps.size(), 5);
+    QCOMPARE(beeps.size(), design::beepsAtEnd);
 }
 
 // The four beeps after the first come one gap apart, after peliloppu has
@@ -153,7 +154,7 @@ void TestClock::gameEnd()
 // and they change nothing of the game.
 void TestClock::endBeepsSoundApart()
 {
-    QCOMPARE(form->beepGap(), forms::Form::defaultBeepGap);
+    QCOMPARE(form->beepGap(), design::beepGapMs);
     // The next game's clock ticks only when told to.
     form->Timer1->setInterval(std::numeric_limits<int>::max());
     QElapsedTimer sinceEnd;
@@ -162,7 +163,7 @@ void TestClock::endBeepsSoundApart()
     connect(form.get(), &forms::Form::beeped, &context, [&] { beepTimes.append(sinceEnd.nsecsElapsed()); });
 
     strike(*form, 's');
-    tick(*form, 14);
+    tick(*form, design::gameSeconds - 1);
     sinceEnd.start();
     tick(*form);
     QCOMPARE(beepTimes.size(), 1);
@@ -172,14 +173,14 @@ void TestClock::endBeepsSoundApart()
     QVERIFY(form->Timer1->isEnabled());
     QCOMPARE(form->points, qint16(1));
 
-    QTRY_COMPARE_WITH_TIMEOUT(beepTimes.size(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(beepTimes.size(), design::beepsAtEnd, 5000);
     // Qt keeps timers to the millisecond: a gap may come short by less than one.
-    constexpr qint64 shortestGap = (forms::Form::defaultBeepGap - 1) * 1'000'000LL;
+    constexpr qint64 shortestGap = (design::beepGapMs - 1) * 1'000'000LL;
     for (qsizetype i = 1; i < beepTimes.size(); ++i)
         QVERIFY2(beepTimes[i] - beepTimes[i - 1] >= shortestGap,
                  qPrintable(QStringLiteral("beeps at %1 ns and %2 ns").arg(beepTimes[i - 1]).arg(beepTimes[i])));
-    QTest::qWait(2 * forms::Form::defaultBeepGap);
-    QCOMPARE(beepTimes.size(), 5);
+    QTest::qWait(2 * design::beepGapMs);
+    QCOMPARE(beepTimes.size(), design::beepsAtEnd);
     QCOMPARE(form->points, qint16(1));
     QCOMPARE(clock(*form), clockShowing(1, 5));
 }
@@ -190,7 +191,7 @@ void TestClock::continueStartsTheNextGame()
     QTest::mouseClick((*form->Label2)[qint16(design::rowIndex('5'))], Qt::LeftButton);
     strike(*form, 'a');
     strike(*form, '5');
-    tick(*form, 15);
+    tick(*form, design::gameSeconds);
     QVERIFY(form->Lbljatka->isVisible());
 
     QTest::mouseClick(form->Lbljatka, Qt::LeftButton);

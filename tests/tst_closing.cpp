@@ -5,6 +5,8 @@
 
 #include "window/frmkf.h"
 
+#include "rules.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -24,8 +26,8 @@ void TestClosing::closingEndsTheProgram_data()
     QTest::addColumn<QString>("keys");    // struck before the close
     QTest::addColumn<int>("secondsLeft"); // the clock is ticked down to this
 
-    QTest::newRow("ready") << QString() << 15;
-    QTest::newRow("waiting for orange") << QStringLiteral("s") << 15;
+    QTest::newRow("ready") << QString() << design::gameSeconds;
+    QTest::newRow("waiting for orange") << QStringLiteral("s") << design::gameSeconds;
     QTest::newRow("waiting for yellow, clock running") << QStringLiteral("st") << 9;
     QTest::newRow("one second left") << QStringLiteral("sts") << 1;
     // The first of the five end beeps has sounded, four are to come.

@@ -1,9 +1,10 @@
 // What `cmake --install` puts in place, checked in a staging folder: the
 // menu entry and the software centres' description pass their validators,
-// every icon is the pixel art enlarged by a whole factor, the installed
-// program opens its window on an X server and closes with status 0, and the
-// files lie where a plain install puts them. Also the
-// Windows icon that the same tool draws.
+// the menu entry holds the keys it should and no other, every icon is the
+// pixel art enlarged by a whole factor in each size of the test's own list,
+// the installed program opens its window on an X server with the class that
+// the menu entry names and closes with status 0, and the files lie where a
+// plain install puts them. Also the Windows icon that the same tool draws.
 
 #include "pixelart.h"
 #include "product.h"
@@ -108,10 +109,36 @@ void TestInstall::desktopEntry()
     const ToolRun validation = runTool(QStringLiteral("desktop-file-validate"), {path});
     QVERIFY2(validation.exitCode == 0 && validation.output.isEmpty(), qPrintable(validation.output));
 
+    // Every key, as the menu and the dock show and start the game: no
+    // terminal opens with it, and the dock matches its window by its class
+    // (installedProgramStarts reads the class off the window).
+    const QHash<QString, QString> expected = {
+        {QStringLiteral("Type"), QStringLiteral("Application")},
+        {QStringLiteral("Name"), QStringLiteral("KEY-FRENZY")},
+        {QStringLiteral("GenericName"), QStringLiteral("Typing Speed Game")},
+        {QStringLiteral("Comment"),
+         QStringLiteral("Strike two target characters in turn, as often as you can in 15 seconds")},
+        {QStringLiteral("Exec"), QStringLiteral("key-frenzy")},
+        {QStringLiteral("Icon"), appId},
+        {QStringLiteral("Terminal"), QStringLiteral("false")},
+        {QStringLiteral("Categories"), QStringLiteral("Game;ArcadeGame;")},
+        {QStringLiteral("Keywords"), QStringLiteral("typing;keyboard;speed;reaction;keys;")},
+        {QStringLiteral("StartupWMClass"), QStringLiteral("key-frenzy")},
+    };
     const QHash<QString, QString> entry = readDesktopEntry(path);
-    QCOMPARE(entry.value(QStringLiteral("Name")), QStringLiteral("KEY-FRENZY"));
-    QCOMPARE(entry.value(QStringLiteral("Icon")), appId);
-    QCOMPARE(entry.value(QStringLiteral("Categories")), QStringLiteral("Game;ArcadeGame;"));
+    QStringList differences;
+    for (auto key = expected.cbegin(); key != expected.cend(); ++key) {
+        if (!entry.contains(key.key()))
+            differences << QStringLiteral("%1 is missing").arg(key.key());
+        else if (entry.value(key.key()) != key.value())
+            differences << QStringLiteral("%1=%2, not %3").arg(key.key(), entry.value(key.key()), key.value());
+    }
+    for (auto key = entry.cbegin(); key != entry.cend(); ++key) {
+        if (!expected.contains(key.key()))
+            differences << QStringLiteral("%1=%2 is not expected").arg(key.key(), key.value());
+    }
+    differences.sort();
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
     const QString exec = entry.value(QStringLiteral("Exec"));
     QVERIFY2(QFileInfo(installed(QStringLiteral("bin/") + exec)).isExecutable(), qPrintable(exec));
 }
@@ -146,7 +173,7 @@ void TestInstall::icons_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("artSize");
 
-    for (const product::IconSize &icon : product::iconSizes)
+    for (const design::IconSize &icon : design::icons)
         QTest::addRow("%dx%d", icon.size, icon.size) << icon.size << icon.art;
 }
 
@@ -169,6 +196,12 @@ void TestInstall::installedProgramStarts()
     QVERIFY2(x.startServer(), qPrintable(x.error()));
     // Waits for the window to be mapped, up to 20 s.
     QVERIFY2(x.startProgram(installed(QStringLiteral("bin/key-frenzy"))), qPrintable(x.error()));
+    // A desktop matches the window to the menu entry by the instance name of
+    // its WM_CLASS; a dock would show a second icon otherwise.
+    const QStringList windowClass = x.windowClass();
+    QVERIFY2(windowClass.size() == 2, qPrintable(windowClass.join(u',')));
+    const QString menuEntry = installed(QStringLiteral("share/applications/%1.desktop").arg(appId));
+    QCOMPARE(windowClass.first(), readDesktopEntry(menuEntry).value(QStringLiteral("StartupWMClass")));
     QVERIFY2(x.closeWindow(), qPrintable(x.error()));
     QVERIFY2(x.waitForExit(10000), "the program still runs after its window was closed");
     QCOMPARE(x.program().exitStatus(), QProcess::NormalExit);
@@ -205,19 +238,19 @@ void TestInstall::windowsIcon()
     QVERIFY(dir.isValid());
     const QString ico = dir.filePath(QStringLiteral("key-frenzy.ico"));
     QStringList arguments = {QStringLiteral("ico"), ico};
-    for (const int side : product::iconArt)
+    for (const int side : design::iconArt)
         arguments.append(artFile(side));
     const ToolRun draw = runTool(QStringLiteral(KEYFRENZY_ICONTOOL), arguments);
     QVERIFY2(draw.exitCode == 0, qPrintable(draw.output));
 
     // Every art as it stands, in the order given.
     QImageReader reader(ico, "ico");
-    QCOMPARE(reader.imageCount(), int(std::size(product::iconArt)));
+    QCOMPARE(reader.imageCount(), int(std::size(design::iconArt)));
     for (int index = 0; index < reader.imageCount(); ++index) {
         QVERIFY(reader.jumpToImage(index));
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
-        const int side = product::iconArt[index];
+        const int side = design::iconArt[index];
         const QString difference = design::differenceFromArt(image, QImage(artFile(side)), 1);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 px: %2").arg(side).arg(difference)));
     }

@@ -8,6 +8,7 @@
 #include "window/frmkf.h"
 
 #include "gamewindow.h"
+#include "rules.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -138,16 +139,16 @@ void reach(Frmkf &form, Start start)
         break;
     case Start::LastSecondForOrange:
         strike(form, 's');
-        gamewindow::tick(form, 14);
+        gamewindow::tick(form, design::gameSeconds - 1);
         break;
     case Start::LastSecondForYellow:
         strike(form, 's');
-        gamewindow::tick(form, 14);
+        gamewindow::tick(form, design::gameSeconds - 1);
         strike(form, 't');
         break;
     case Start::GameOver:
         strike(form, 's');
-        gamewindow::tick(form, 15);
+        gamewindow::tick(form, design::gameSeconds);
         break;
     }
 }

@@ -5,6 +5,8 @@
 #include "window/forms/text.h"
 #include "window/frmkf.h"
 
+#include "rules.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTest>
@@ -138,7 +140,7 @@ void TestLongRun::playGame(int game)
     while (form->Timer1->isEnabled())
         form->Timer1->tickNow();
     QCoreApplication::processEvents();
-    QCOMPARE(beeps - beepsBefore, 5);
+    QCOMPARE(beeps - beepsBefore, design::beepsAtEnd);
     QCOMPARE(form->Lblkello3->caption(), QStringLiteral(" 0"));
     QCOMPARE(form->Lblkello4->caption(), QStringLiteral(" 0"));
     QVERIFY(!form->Lbljatka->isHidden());
@@ -175,7 +177,7 @@ void TestLongRun::thousandGamesKeepMemoryFlat()
         if (game == 2)
             baseline = measure();
     }
-    QCOMPARE(beeps, 5 * games);
+    QCOMPARE(beeps, design::beepsAtEnd * games);
     const Memory end = measure();
     qInfo("after game 2: heap %lld B, resident %lld KiB; after game %d: heap %lld B (%+lld), resident %lld KiB (%+lld)",
           baseline.heapInUse, baseline.resident / 1024, games, end.heapInUse, end.heapInUse - baseline.heapInUse,

@@ -3,6 +3,7 @@
 // files, the manual page, the changelog and the copyright are as Debian's
 // policy asks of a game.
 
+#include "pixelart.h"
 #include "product.h"
 #include "toolrun.h"
 
@@ -40,7 +41,7 @@ QList<PackagedFile> expectedFiles()
         {QStringLiteral("./usr/share/doc/key-frenzy/copyright"), data},
         {QStringLiteral("./usr/share/doc/key-frenzy/changelog.gz"), data},
     };
-    for (const product::IconSize &icon : product::iconSizes)
+    for (const design::IconSize &icon : design::icons)
         files.append({QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(icon.size).arg(appId), data});
     return files;
 }

@@ -8,7 +8,7 @@
 #include "design.h"
 #include "gamewindow.h"
 #include "pixelart.h"
-#include "product.h"
+#include "rules.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -107,7 +107,7 @@ void TestWindow::labelAtStart_data()
     row("Lblstart", design::Lblstart, "Game starts, when you hit the yellow letter first time!", yellow, black, heavy,
         19, true);
     row("Lbljatka", design::Lbljatka, "Continue", QColor(), QColor(), Face::Default, 11, false, true, true, false);
-    row("Lblversion", design::Lblversion, "Version " KEYFRENZY_VERSION, green, black, heavy, 16, true, false);
+    row("Lblversion", design::Lblversion, "Version 1.00", green, black, heavy, 16, true, false);
     row("Lblwritten", design::Lblwritten, "Written in C++ with Qt", green, black, heavy, 16, true, false);
 
     for (int i = 0; i < design::rowLength; ++i) {
@@ -224,7 +224,7 @@ void TestWindow::iconInEverySize_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("artSize");
 
-    for (const product::IconSize &icon : product::iconSizes)
+    for (const design::IconSize &icon : design::icons)
         QTest::addRow("%dx%d", icon.size, icon.size) << icon.size << icon.art;
 }
 
@@ -266,15 +266,15 @@ void TestWindow::keyCatchersAtStart()
     QCOMPARE(stops, (QList<QWidget *>{form->Pic1, form->Pic2}));
 
     QVERIFY(!form->Timer1->isEnabled());
-    QCOMPARE(form->Timer1->interval(), 1000);
+    QCOMPARE(form->Timer1->interval(), design::tickMs);
 }
 
 void TestWindow::gameStateAtStart()
 {
-    QCOMPARE(form->chosen, qint16(83));
-    QCOMPARE(form->chosen2, qint16(84));
-    QCOMPARE(form->tens, qint16(1));
-    QCOMPARE(form->ones, qint16(5));
+    QCOMPARE(form->chosen, qint16(design::yellowAtStart));
+    QCOMPARE(form->chosen2, qint16(design::orangeAtStart));
+    QCOMPARE(10 * form->tens + form->ones, design::gameSeconds);
+    QVERIFY(form->ones >= 0 && form->ones <= 9);
     QCOMPARE(form->points, qint16(0));
 }
 

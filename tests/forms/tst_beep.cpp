@@ -1,22 +1,30 @@
 // The window's beep: beeps asked for in a row sound one gap apart, the first
 // at once and the rest after the caller has returned, also one asked for as
-// the last sounds; one asked for once the gap is over sounds at once; with
-// no gap every beep sounds as it is asked for; and closing the window drops
-// those still to come.
+// the last sounds, with a gap of the window's choice and with the default
+// one; one asked for once the gap is over sounds at once; with no gap every
+// beep sounds as it is asked for; and closing the window drops those still
+// to come.
 
 #include "window/forms/form.h"
+
+#include "rules.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 namespace {
 
-constexpr int gap = 100; // ms
+constexpr int gap = 100; // ms, shorter than the default to keep the tests short
 
 class Window : public forms::Form
 {
 public:
-    Window() { setBeepGap(gap); }
+    // defaultGap: the window keeps the gap that every window starts with.
+    explicit Window(bool defaultGap = false)
+    {
+        if (!defaultGap)
+            setBeepGap(gap);
+    }
 
 protected:
     void load() override {}
@@ -45,15 +53,30 @@ class TestBeep : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void beepsInARowSoundOneGapApart_data();
     void beepsInARowSoundOneGapApart();
     void beepAfterTheGapSoundsAtOnce();
     void noGapSoundsEveryBeepAtOnce();
     void closingDropsTheBeepsToCome();
 };
 
+void TestBeep::beepsInARowSoundOneGapApart_data()
+{
+    QTest::addColumn<bool>("defaultGap");
+    QTest::addColumn<int>("expectedGap"); // ms
+
+    QTest::newRow("the window's gap") << false << gap;
+    // The default spaces the end's beeps for a sound server that plays the X bell.
+    QTest::newRow("the default gap") << true << design::beepGapMs;
+}
+
 void TestBeep::beepsInARowSoundOneGapApart()
 {
-    Window window;
+    QFETCH(bool, defaultGap);
+    QFETCH(int, expectedGap);
+
+    Window window(defaultGap);
+    QCOMPARE(window.beepGap(), expectedGap);
     BeepWatch watch(&window);
     QObject context; // the connection ends with this function, before the window
     connect(&window, &forms::Form::beeped, &context, [&] {
@@ -67,12 +90,12 @@ void TestBeep::beepsInARowSoundOneGapApart()
     QCOMPARE(watch.times.size(), 1);
     QTRY_COMPARE(watch.times.size(), 4);
     // Qt keeps timers to the millisecond: a gap may come short by less than one.
-    constexpr qint64 shortestGap = (gap - 1) * 1'000'000LL;
+    const qint64 shortestGap = (expectedGap - 1) * 1'000'000LL;
     for (qsizetype i = 1; i < watch.times.size(); ++i) {
         QVERIFY2(watch.times[i] - watch.times[i - 1] >= shortestGap,
                  qPrintable(QStringLiteral("beeps at %1 ns and %2 ns").arg(watch.times[i - 1]).arg(watch.times[i])));
     }
-    QTest::qWait(3 * gap);
+    QTest::qWait(3 * expectedGap);
     QCOMPARE(watch.times.size(), 4);
 }
 

@@ -125,7 +125,7 @@ void Game::tick()
         m_pic1EnabledByTick = true;
     if (m_secondsLeft == 0) {
         m_state = State::GameOver;
-        m_beeps += 5;
+        m_beeps += design::beepsAtEnd;
     }
 }
 
@@ -148,7 +148,7 @@ void Game::clickContinue()
     if (!continueShown())
         return;
     m_state = State::Ready;
-    m_secondsLeft = 15;
+    m_secondsLeft = design::gameSeconds;
     m_points = 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -75,9 +77,9 @@ private:
     void score();
 
     State m_state = State::Ready;
-    qint16 m_chosen = 83;  // "S"
-    qint16 m_chosen2 = 84; // "T"
-    int m_secondsLeft = 15;
+    qint16 m_chosen = design::yellowAtStart;
+    qint16 m_chosen2 = design::orangeAtStart;
+    int m_secondsLeft = design::gameSeconds;
     qint16 m_points = 0;
     std::optional<qint16> m_pressed;
     // In Waiting for orange a tick enables the yellow catcher again, without

@@ -6,7 +6,6 @@
 // The tests check the window against these, never against the program's own
 // tables.
 
-#include "product.h"
 #include "rowcharacters.h"
 
 #include <QFont>
@@ -186,8 +185,8 @@ inline QList<Caption> captionsAtStart()
                         QString(QLatin1Char(rowCharacter(i))), key, Qt::AlignHCenter, black, face});
         }
     }
-    all.append({{QStringLiteral("Lblversion"), Lblversion, Lblversion, QStringLiteral("Version " KEYFRENZY_VERSION),
-                 credit, Qt::AlignLeft, green, black},
+    all.append({{QStringLiteral("Lblversion"), Lblversion, Lblversion, QStringLiteral("Version 1.00"), credit,
+                 Qt::AlignLeft, green, black},
                 {QStringLiteral("Lblwritten"), Lblwritten, Lblwritten, QStringLiteral("Written in C++ with Qt"), credit,
                  Qt::AlignLeft, green, black}});
     return all;

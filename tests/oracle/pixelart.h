@@ -2,8 +2,6 @@
 
 // The icon as the player sees it: pixel art enlarged by a whole factor.
 
-#include "product.h"
-
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -11,12 +9,24 @@
 
 namespace design {
 
-// The sizes the window's icon comes in, in order: every size that the
-// install puts in the desktop's icon theme.
+// The sides of the icon's pixel art: data/icons/key-frenzy-<side>.xpm.
+inline constexpr int iconArt[] = {16, 32};
+
+// One size of the icon, square, and the side of the art that it enlarges.
+struct IconSize {
+    int size;
+    int art;
+};
+
+// Every size that the window's icon comes in and that the install puts in
+// the desktop's icon theme, in order, each from the largest art that
+// divides it.
+inline constexpr IconSize icons[] = {{16, 16}, {32, 32}, {48, 16}, {64, 32}, {128, 32}, {256, 32}};
+
 inline QList<QSize> iconSizes()
 {
     QList<QSize> sizes;
-    for (const product::IconSize &icon : product::iconSizes)
+    for (const IconSize &icon : icons)
         sizes.append({icon.size, icon.size});
     return sizes;
 }

@@ -284,6 +284,18 @@ QRect XvfbSession::workArea()
     return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
 }
 
+QStringList XvfbSession::windowClass()
+{
+    // Two texts, each ended by a zero byte.
+    const QByteArray names = property(m_connection, m_windowId.toULong(), XA_WM_CLASS, XA_STRING, 1024, 8);
+    QStringList texts;
+    for (const QByteArray &name : names.split('\0'))
+        texts.append(QString::fromLatin1(name));
+    if (names.endsWith('\0'))
+        texts.removeLast();
+    return texts;
+}
+
 QList<QSize> XvfbSession::windowIconSizes()
 {
     // Each image is its width, its height and then its pixels; the largest

@@ -116,6 +116,9 @@ public:
     QRect windowGeometry() const { return m_window; } // the client area on the screen
     // The sizes of the icon on the program's window (_NET_WM_ICON), in order.
     QList<QSize> windowIconSizes();
+    // The program window's WM_CLASS: its instance name and its class name,
+    // by which desktops match it to its menu entry; empty where it has none.
+    QStringList windowClass();
     QSize screenSize() const { return m_screen; }
     QString error() const { return m_error; }
 
