@@ -10,6 +10,7 @@
 
 #include "design.h"
 #include "monitors.h"
+#include "rules.h"
 #include "xvfbsession.h"
 
 #include <QTest>
@@ -133,8 +134,8 @@ void TestDesktop::closingDuringTheEndBeeps()
     QCOMPARE(session.program().exitCode(), 0);
     // The close came a moment after the first bell, long before the fifth
     // would have rung.
-    const qsizetype heard = session.bells(5, 2 * 1000).size();
-    QVERIFY2(heard < 5,
+    const qsizetype heard = session.bells(design::beepsAtEnd, 2 * 1000).size();
+    QVERIFY2(heard < design::beepsAtEnd,
              qPrintable(QStringLiteral("%1 bells rang, though the window closed after the first").arg(heard)));
 }
 

@@ -8,6 +8,7 @@
 #include "design.h"
 #include "monotonicclock.h"
 #include "pixelart.h"
+#include "rules.h"
 #include "xvfbsession.h"
 
 #include <QDir>
@@ -311,7 +312,7 @@ void TestEndToEnd::wholeGame()
     const QList<qint64> bellsBeforeContinue = session->bells();
     QVERIFY2(session->click(centre(design::Lbljatka)), qPrintable(session->error()));
     const qint64 continued = session->serverTime();
-    const QList<qint64> bells = session->bells(5, 5000);
+    const QList<qint64> bells = session->bells(design::beepsAtEnd, 5000);
     QStringList failures;
     failures << check::button(over, QStringLiteral("Lbljatka (\"Continue\" must show at the game's end)"),
                               design::Lbljatka)
@@ -324,8 +325,10 @@ void TestEndToEnd::wholeGame()
              << rowsHidden(over)
              << check::sameExcept(over, ready, QList<QRect>(playChanges) << design::Lbljatka,
                                   QStringLiteral("the game's end changes only the clock, the score and \"Continue\""));
-    if (bells.size() != 5)
-        failures << QStringLiteral("%1 bells were heard by the game's end, expected 5").arg(bells.size());
+    if (bells.size() != design::beepsAtEnd)
+        failures << QStringLiteral("%1 bells were heard by the game's end, expected %2")
+                        .arg(bells.size())
+                        .arg(design::beepsAtEnd);
     // A sound server plays bells that come together as one sound.
     for (qsizetype i = 1; i < bells.size(); ++i) {
         if (bells[i] - bells[i - 1] < 100)
@@ -333,12 +336,13 @@ void TestEndToEnd::wholeGame()
                             .arg(i + 1)
                             .arg(bells[i] - bells[i - 1]);
     }
-    if (bellsBeforeContinue.size() == 5 || (!bells.isEmpty() && bells.constLast() < continued))
-        qInfo("all five bells had rung before \"Continue\" was clicked: the click did not fall between them");
+    if (bellsBeforeContinue.size() == design::beepsAtEnd || (!bells.isEmpty() && bells.constLast() < continued))
+        qInfo("all the bells had rung before \"Continue\" was clicked: the click did not fall between them");
     // A late tick makes a game longer, never shorter: only the lower bound is firm.
-    if (!bells.isEmpty() && bells.constFirst() - typed < 14'500)
-        failures << QStringLiteral("the game ended %1 s after the first yellow strike, before its 15 seconds")
-                        .arg(double(bells.constFirst() - typed) / 1e3, 0, 'f', 2);
+    if (!bells.isEmpty() && bells.constFirst() - typed < design::gameSeconds * 1000 - 500)
+        failures << QStringLiteral("the game ended %1 s after the first yellow strike, before its %2 seconds")
+                        .arg(double(bells.constFirst() - typed) / 1e3, 0, 'f', 2)
+                        .arg(design::gameSeconds);
     problems = report(failures, path);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 
@@ -351,8 +355,9 @@ void TestEndToEnd::wholeGame()
                                                         "look as it did at start"))},
                       path);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
-    const int heard = int(session->bells(6, 300).size());
-    QVERIFY2(heard == 5, qPrintable(QStringLiteral("%1 bells were heard in all, expected 5").arg(heard)));
+    const int heard = int(session->bells(design::beepsAtEnd + 1, 300).size());
+    QVERIFY2(heard == design::beepsAtEnd,
+             qPrintable(QStringLiteral("%1 bells were heard in all, expected %2").arg(heard).arg(design::beepsAtEnd)));
 
     // The next game starts on the yellow catcher again.
     QVERIFY2(session->type(QStringLiteral("s")), qPrintable(session->error()));
