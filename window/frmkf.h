@@ -11,9 +11,9 @@
 
 // The game's one window: its controls, the game state, and the handlers
 // that its controls' events are bound to. The names are the design's: a
-// control's kind and a word, in part Finnish (Lbl label, Pic picture box;
-// ots title, kello clock, kaksari colon, pisteet points, jatka continue),
-// and a digit for the second of a pair.
+// control's kind (Lbl label, Pic picture box) and a word, some of them
+// Finnish (ots title, kello clock, kaksari colon, pisteet points, jatka
+// continue), and a digit for the second of a pair.
 class Frmkf : public forms::Form
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The window as it is when created: every control's place, size, colours,
 // caption, font, alignment, border and visibility. Places and sizes are in
-// twips, 15 to a logical pixel.
+// twips, 15 to a logical pixel, each a whole pixel's worth (forms::Twips
+// refuses any other when the program is built).
 
 #include "window/frmkf.h"
 
