@@ -360,7 +360,7 @@ void platformStarted()
             return;
         // A platform that started with no screen (a compositor with no
         // output) would have the window placed on none.
-        if (!QGuiApplication::platformName().isEmpty() && !QGuiApplication::primaryScreen()) {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !QGuiApplication::primaryScreen()) {
             const QString advice = start.ownChoice
                 ? QStringLiteral("connect a monitor, or start %1 in a desktop session").arg(start.calledAs)
                 : QStringLiteral("unset QT_QPA_PLATFORM to use X11 or Wayland");
