@@ -40,8 +40,7 @@ private:
 
 namespace {
 
-const QByteArrayList variables = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                                  "XDG_RUNTIME_DIR"};
+const QByteArrayList variables = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
 
 void setOrUnset(const char *name, const std::optional<QByteArray> &value)
 {
@@ -76,15 +75,14 @@ void TestPlatform::choice_data()
     // Qt itself takes an empty value for no choice.
     QTest::newRow("empty") << true << QByteArray("") << QByteArray() << QByteArray("xcb;wayland");
     // Qt's Wayland platform is installed with the test packages (qt6-wayland).
-    QTest::newRow("Wayland session") << false << QByteArray() << QByteArray("wayland-0")
-                                     << QByteArray("wayland;xcb");
-    QTest::newRow("Wayland session, empty") << true << QByteArray("") << QByteArray("wayland-1")
-                                            << QByteArray("wayland;xcb");
+    QTest::newRow("Wayland session") << false << QByteArray() << QByteArray("wayland-0") << QByteArray("wayland;xcb");
+    QTest::newRow("Wayland session, empty")
+        << true << QByteArray("") << QByteArray("wayland-1") << QByteArray("wayland;xcb");
     QTest::newRow("wayland") << true << QByteArray("wayland") << QByteArray() << QByteArray("wayland");
     QTest::newRow("offscreen") << true << QByteArray("offscreen") << QByteArray() << QByteArray("offscreen");
     QTest::newRow("xcb") << true << QByteArray("xcb") << QByteArray() << QByteArray("xcb");
-    QTest::newRow("xcb on a Wayland session") << true << QByteArray("xcb") << QByteArray("wayland-0")
-                                              << QByteArray("xcb");
+    QTest::newRow("xcb on a Wayland session")
+        << true << QByteArray("xcb") << QByteArray("wayland-0") << QByteArray("xcb");
     QTest::newRow("a list") << true << QByteArray("wayland;xcb") << QByteArray() << QByteArray("wayland;xcb");
 }
 
@@ -151,7 +149,8 @@ void TestPlatform::messagesAfterTheStart_data()
     const QString fromWayland = QStringLiteral("w qt.qpa.wayland: Wayland does not support QWindow::requestActivate()");
     const QString xcbError = QStringLiteral("w qt.qpa.xcb: QXcbConnection: XCB error: 3 (BadWindow)");
     // Where the Wayland compositor is gone and it goes on to X11.
-    const QString noCompositor = QStringLiteral("w qt.qpa.wayland: Failed to create wl_display (No such file or directory)");
+    const QString noCompositor = QStringLiteral(
+        "w qt.qpa.wayland: Failed to create wl_display (No such file or directory)");
     const QString waylandGivenUp = QStringLiteral(
         "i qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found.");
 

@@ -291,7 +291,7 @@ for (var i = 0; i < windows.length; ++i) {
     var f = w.frameGeometry;
     say([w.screen, area.x, area.y, area.width, area.height, f.x, f.y, f.width, f.height, w.active ? 1 : 0].join(" "));
 })")
-                                             .arg(QStringLiteral(KEYFRENZY_APP_ID)));
+                                           .arg(QStringLiteral(KEYFRENZY_APP_ID)));
     if (said.size() != 1 || said.first().isEmpty())
         return std::nullopt;
     const QStringList numbers = said.first().split(QLatin1Char(' '));
@@ -347,10 +347,10 @@ void TestWayland::opensOnThePointersOutput()
     QCOMPARE(placed.area, QRect(QPoint(output * outputSize.width(), 0), outputSize));
     QCOMPARE(placed.frame.size(), design::clientSize); // no title bar drawn into the client area
     const QPoint offCentre = placed.frame.center() - placed.area.center();
-    QVERIFY2(std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1,
-             qPrintable(QStringLiteral("frame at %1,%2, not centred on the output")
-                            .arg(placed.frame.x())
-                            .arg(placed.frame.y())));
+    QVERIFY2(
+        std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1,
+        qPrintable(
+            QStringLiteral("frame at %1,%2, not centred on the output").arg(placed.frame.x()).arg(placed.frame.y())));
 }
 
 void TestWayland::fiveBeepsOnTheSoundServer()

@@ -82,8 +82,8 @@ private:
         auto *self = static_cast<CompositorBell *>(data);
         if (self->m_bell || std::strcmp(interface, xdg_system_bell_v1_interface.name) != 0)
             return;
-        self->m_bell
-            = static_cast<xdg_system_bell_v1 *>(wl_registry_bind(registry, name, &xdg_system_bell_v1_interface, 1));
+        self->m_bell = static_cast<xdg_system_bell_v1 *>(
+            wl_registry_bind(registry, name, &xdg_system_bell_v1_interface, 1));
         self->m_bellName = name;
     }
 

@@ -284,9 +284,7 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
     if (type == QtFatalMsg && QGuiApplication::platformName().isEmpty()) {
         const QMutexLocker locked(&start.lock);
         const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
-        const QString chosen = start.ownChoice
-            ? QString()
-            : QStringLiteral(" with QT_QPA_PLATFORM=%1").arg(requested);
+        const QString chosen = start.ownChoice ? QString() : QStringLiteral(" with QT_QPA_PLATFORM=%1").arg(requested);
         const QString line = QStringLiteral("%1: cannot open a window%2: %3\n")
                                  .arg(QString::fromLocal8Bit(start.program), chosen,
                                       noWindowReason(start.held, start.calledAs));
@@ -316,8 +314,8 @@ void choosePlatform()
     if (!start.ownChoice)
         return;
     // Read only on a Wayland session: the X11 start looks for no plugin.
-    const bool nativeWayland
-        = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && installedPlatforms().contains(QStringLiteral("wayland"));
+    const bool nativeWayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && installedPlatforms().contains(QStringLiteral("wayland"));
     qputenv("QT_QPA_PLATFORM", nativeWayland ? waylandFirst : x11First);
 #endif
 }
