@@ -281,15 +281,20 @@ QStringList TestWayland::runScript(const QString &body)
 
 std::optional<TestWayland::Placed> TestWayland::gameWindow()
 {
+    // KWin 5 names windows clients and outputs screens, by number; KWin 6
+    // has windows and output objects.
     const QStringList said = runScript(QStringLiteral(R"(
-var windows = workspace.clientList();
+var kwin6 = typeof workspace.windowList === "function";
+var windows = kwin6 ? workspace.windowList() : workspace.clientList();
 for (var i = 0; i < windows.length; ++i) {
     var w = windows[i];
     if (w.desktopFileName != "%1")
         continue;
-    var area = workspace.clientArea(KWin.PlacementArea, w.screen, 1);
+    var output = kwin6 ? workspace.screens.indexOf(w.output) : w.screen;
+    var area = kwin6 ? workspace.clientArea(KWin.PlacementArea, w.output, workspace.currentDesktop)
+                     : workspace.clientArea(KWin.PlacementArea, w.screen, 1);
     var f = w.frameGeometry;
-    say([w.screen, area.x, area.y, area.width, area.height, f.x, f.y, f.width, f.height, w.active ? 1 : 0].join(" "));
+    say([output, area.x, area.y, area.width, area.height, f.x, f.y, f.width, f.height, w.active ? 1 : 0].join(" "));
 })")
                                            .arg(QStringLiteral(KEYFRENZY_APP_ID)));
     if (said.size() != 1 || said.first().isEmpty())
