@@ -8,7 +8,7 @@
 
 int main(int argc, char *argv[])
 {
-    platform::preferX11Platform();
+    platform::choosePlatform();
     platform::startNoSessionBus();
     platform::reportMissingPlatform("key-frenzy", QStringLiteral("the game"));
 

@@ -54,7 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KEYFRENZY_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The heavy display face and the default user-interface face; Qt's Wayland
-# plugin for a session without XWayland, or when the user picks Wayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-roboto-unhinted, fonts-dejavu-core, qt6-wayland")
+# plugin, which the program runs on in a Wayland session; libcanberra with
+# its PulseAudio driver and the sound theme, for the bell on a Wayland
+# compositor that has no system bell.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-roboto-unhinted, fonts-dejavu-core, qt6-wayland, libcanberra0, libcanberra-pulse, sound-theme-freedesktop")
 
 include(CPack)

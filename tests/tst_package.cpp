@@ -222,7 +222,9 @@ void TestPackage::fields_data()
     row("Homepage", QRegularExpression::escape(QStringLiteral(KEYFRENZY_HOMEPAGE)));
     // From the program's own libraries, as dpkg-shlibdeps finds them.
     row("Depends", QStringLiteral(".*\\blibqt6widgets6 \\(>= 6\\.[^)]*\\).*"));
-    row("Recommends", QStringLiteral("fonts-roboto-unhinted, fonts-dejavu-core, qt6-wayland"));
+    row("Recommends",
+        QStringLiteral("fonts-roboto-unhinted, fonts-dejavu-core, qt6-wayland, libcanberra0, libcanberra-pulse, "
+                       "sound-theme-freedesktop"));
     // A synopsis, then at least one line of the long description.
     row("Description", QStringLiteral("\\S[^\\n]*\\n .+"));
 }

@@ -1,5 +1,6 @@
-// The window-system platform that the program asks Qt for: xcb, falling
-// back to Wayland, unless the user has chosen one; what Qt said while it
+// The window-system platform that the program asks Qt for: Wayland on a
+// Wayland session, xcb on any other, each falling back to the other, unless
+// the user has chosen one; what Qt said while it
 // started, passed on once it has; and the session bus that the program
 // leaves alone, or replaces with none where the session has none.
 
@@ -39,7 +40,7 @@ private:
 
 namespace {
 
-const QByteArrayList variables = {"QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+const QByteArrayList variables = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
 
 void setOrUnset(const char *name, const std::optional<QByteArray> &value)
 {
@@ -67,15 +68,22 @@ void TestPlatform::choice_data()
 {
     QTest::addColumn<bool>("set");
     QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("waylandDisplay"); // empty: unset
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("unset") << false << QByteArray() << QByteArray("xcb;wayland");
+    QTest::newRow("unset") << false << QByteArray() << QByteArray() << QByteArray("xcb;wayland");
     // Qt itself takes an empty value for no choice.
-    QTest::newRow("empty") << true << QByteArray("") << QByteArray("xcb;wayland");
-    QTest::newRow("wayland") << true << QByteArray("wayland") << QByteArray("wayland");
-    QTest::newRow("offscreen") << true << QByteArray("offscreen") << QByteArray("offscreen");
-    QTest::newRow("xcb") << true << QByteArray("xcb") << QByteArray("xcb");
-    QTest::newRow("a list") << true << QByteArray("wayland;xcb") << QByteArray("wayland;xcb");
+    QTest::newRow("empty") << true << QByteArray("") << QByteArray() << QByteArray("xcb;wayland");
+    // Qt's Wayland platform is installed with the test packages (qt6-wayland).
+    QTest::newRow("Wayland session") << false << QByteArray() << QByteArray("wayland-0") << QByteArray("wayland;xcb");
+    QTest::newRow("Wayland session, empty")
+        << true << QByteArray("") << QByteArray("wayland-1") << QByteArray("wayland;xcb");
+    QTest::newRow("wayland") << true << QByteArray("wayland") << QByteArray() << QByteArray("wayland");
+    QTest::newRow("offscreen") << true << QByteArray("offscreen") << QByteArray() << QByteArray("offscreen");
+    QTest::newRow("xcb") << true << QByteArray("xcb") << QByteArray() << QByteArray("xcb");
+    QTest::newRow("xcb on a Wayland session")
+        << true << QByteArray("xcb") << QByteArray("wayland-0") << QByteArray("xcb");
+    QTest::newRow("a list") << true << QByteArray("wayland;xcb") << QByteArray() << QByteArray("wayland;xcb");
 }
 
 void TestPlatform::choice()
@@ -85,11 +93,13 @@ void TestPlatform::choice()
 #endif
     QFETCH(bool, set);
     QFETCH(QByteArray, value);
+    QFETCH(QByteArray, waylandDisplay);
     QFETCH(QByteArray, expected);
 
     setOrUnset("QT_QPA_PLATFORM", set ? std::optional(value) : std::nullopt);
+    setOrUnset("WAYLAND_DISPLAY", waylandDisplay.isEmpty() ? std::nullopt : std::optional(waylandDisplay));
 
-    platform::preferX11Platform();
+    platform::choosePlatform();
 
     QVERIFY(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
     QCOMPARE(qgetenv("QT_QPA_PLATFORM"), expected);
@@ -137,14 +147,21 @@ void TestPlatform::messagesAfterTheStart_data()
     const QString cursorLibrary = QStringLiteral(
         "i qt.qpa.plugin: From 6.5.0, xcb-cursor0 or libxcb-cursor0 is needed to load the Qt xcb platform plugin.");
     const QString fromWayland = QStringLiteral("w qt.qpa.wayland: Wayland does not support QWindow::requestActivate()");
+    const QString xcbError = QStringLiteral("w qt.qpa.xcb: QXcbConnection: XCB error: 3 (BadWindow)");
+    // Where the Wayland compositor is gone and it goes on to X11.
+    const QString noCompositor = QStringLiteral(
+        "w qt.qpa.wayland: Failed to create wl_display (No such file or directory)");
+    const QString waylandGivenUp = QStringLiteral(
+        "i qt.qpa.plugin: Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found.");
 
     QTest::newRow("Qt 6.4 falls back to Wayland")
         << true << QStringList{noServer, givenUp, fromWayland} << QStringList{fromWayland};
     QTest::newRow("Qt 6.8 falls back to Wayland")
         << true << QStringList{noServer, cursorLibrary, givenUp} << QStringList();
+    QTest::newRow("Wayland falls back to X11")
+        << true << QStringList{noCompositor, waylandGivenUp, xcbError} << QStringList{xcbError};
     QTest::newRow("the user's own list") << false << QStringList{noServer, givenUp, fromWayland}
                                          << QStringList{noServer, givenUp, fromWayland};
-    const QString xcbError = QStringLiteral("w qt.qpa.xcb: QXcbConnection: XCB error: 3 (BadWindow)");
     QTest::newRow("X11 runs") << true << QStringList{xcbError} << QStringList{xcbError};
     // Not the platform's: the program's own, or the environment's.
     const QString other = QStringLiteral("w default: QStandardPaths: wrong permissions on runtime directory");
@@ -159,7 +176,7 @@ void TestPlatform::messagesAfterTheStart()
     QFETCH(QStringList, passed);
 
     setOrUnset("QT_QPA_PLATFORM", ownList ? std::nullopt : std::optional(QByteArray("xcb;wayland")));
-    platform::preferX11Platform();
+    platform::choosePlatform();
     passedOn.clear();
     qInstallMessageHandler(keep);
     const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(nullptr); });

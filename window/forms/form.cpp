@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "fonts.h"
 #include "picturebox.h"
+#include "systembell.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -43,6 +44,7 @@ void stopActivationOnFocusMoves()
 Form::Form(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_beepGap(new QTimer(this))
+    , m_bell(new SystemBell(this))
 {
     m_beepGap->setSingleShot(true);
     m_beepGap->setTimerType(Qt::PreciseTimer);
@@ -62,11 +64,15 @@ void Form::setVisible(bool visible)
         load();
         passKeyboardInput(this, this);
         // The geometry is the client area's: the window manager puts the
-        // frame around it.
+        // frame around it. A Wayland compositor places every new window
+        // itself, and Qt learns the pointer's place only once it is over
+        // one of the program's windows.
         // A platform with no screen has nowhere to centre the window.
-        if (QScreen *target = screenForNewWindow()) {
-            setScreen(target);
-            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), target->availableGeometry()));
+        if (!QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"))) {
+            if (QScreen *target = screenForNewWindow()) {
+                setScreen(target);
+                setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), target->availableGeometry()));
+            }
         }
     }
     if (!visible) {
@@ -143,7 +149,7 @@ void Form::setBeepGap(int gapMs)
 
 void Form::soundBeep()
 {
-    QApplication::beep();
+    m_bell->ring();
     if (m_beepGap->interval() > 0)
         m_beepGap->start();
     Q_EMIT beeped();

@@ -10,12 +10,15 @@ class QTimer;
 
 namespace forms {
 
+class SystemBell;
+
 // A top-level window built from a design: the subclass creates its controls
 // in its constructor, load() runs once, before the window is first shown
 // (by show() or any other way), and the window opens with its client area
-// centred on the screen that holds the mouse pointer (the primary screen
-// where the pointer is on none), with the keyboard input on its first
-// enabled picture box.
+// centred on the free area of the screen that holds the mouse pointer (the
+// primary screen where the pointer is on none), with the keyboard input on
+// its first enabled picture box. On Wayland, where a program has no say in
+// where its window opens, the compositor places it.
 class Form : public QWidget
 {
     Q_OBJECT
@@ -37,7 +40,7 @@ public:
     // it holds the map back, while window managers take an icon at any time.
     void setIcon(const QIcon &icon);
 
-    // The desktop's standard beep. Beeps asked for in a row sound one gap
+    // The desktop's standard beep (SystemBell). Beeps asked for in a row sound one gap
     // apart, the first at once: a sound server that plays the X bell plays
     // bells that come together on top of each other, and five would be
     // heard as one. The pending ones sound after the caller has returned;
@@ -74,6 +77,7 @@ private:
     bool m_opened = false;
     QIcon m_iconToSend; // kept until the window is shown
     QTimer *m_beepGap;
+    SystemBell *m_bell;
     int m_beepsPending = 0;
 };
 

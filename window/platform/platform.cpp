@@ -33,6 +33,7 @@ namespace platform {
 namespace {
 
 const QByteArray x11First = QByteArrayLiteral("xcb;wayland");
+const QByteArray waylandFirst = QByteArrayLiteral("wayland;xcb");
 
 // A message Qt logged while its platform started, kept to be passed on.
 struct HeldMessage {
@@ -280,8 +281,7 @@ QList<HeldMessage> withoutGivenUpAttempts(const QList<HeldMessage> &held)
 [[noreturn]] void exitWithNoWindow(const PlatformStart &start, const QString &reason)
 {
     const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const QString chosen = requested.toLatin1() == x11First ? QString()
-                                                            : QStringLiteral(" with QT_QPA_PLATFORM=%1").arg(requested);
+    const QString chosen = start.ownChoice ? QString() : QStringLiteral(" with QT_QPA_PLATFORM=%1").arg(requested);
     const QString line =
         QStringLiteral("%1: cannot open a window%2: %3\n").arg(QString::fromLocal8Bit(start.program), chosen, reason);
     std::fputs(line.toLocal8Bit().constData(), stderr);
@@ -309,15 +309,19 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
 
 } // namespace
 
-void preferX11Platform()
+void choosePlatform()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // Qt treats an empty value as no choice, and so does this.
     PlatformStart &start = platformStart();
     const QMutexLocker locked(&start.lock);
     start.ownChoice = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    if (start.ownChoice)
-        qputenv("QT_QPA_PLATFORM", x11First);
+    if (!start.ownChoice)
+        return;
+    // Read only on a Wayland session: the X11 start looks for no plugin.
+    const bool nativeWayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && installedPlatforms().contains(QStringLiteral("wayland"));
+    qputenv("QT_QPA_PLATFORM", nativeWayland ? waylandFirst : x11First);
 #endif
 }
 

@@ -4,11 +4,14 @@
 
 namespace platform {
 
-// Qt 6.4 on Wayland can neither centre a window nor beep, and the game needs
-// both. Unless the user has chosen a platform (QT_QPA_PLATFORM set and not
-// empty), this makes Qt try xcb first, through XWayland on a Wayland
-// session, and fall back to Wayland. Call it before the QApplication exists.
-void preferX11Platform();
+// Unless the user has chosen a platform (QT_QPA_PLATFORM set and not empty),
+// the session's own: on a Wayland session (WAYLAND_DISPLAY set) with Qt's
+// Wayland platform installed, Wayland, then xcb; otherwise xcb, then
+// Wayland. Through XWayland a window would open on the monitor of a stale
+// pointer position and be scaled up, blurred, at fractional scales; natively
+// the compositor places it on the pointer's monitor and Qt draws it at the
+// monitor's scale. Call it before the QApplication exists.
+void choosePlatform();
 
 // Where the session has no D-Bus session bus (DBUS_SESSION_BUS_ADDRESS unset
 // or empty, and no bus of the user's at $XDG_RUNTIME_DIR/bus), libdbus would
@@ -28,7 +31,7 @@ void startNoSessionBus();
 // calledAs in a desktop session"). Until platformStarted(), Qt's messages
 // are held back; then they are passed on as Qt would have printed them, so a
 // start that works prints what it did. Where Qt fell back to a later platform
-// of preferX11Platform()'s list, what it said about the earlier ones that it
+// of choosePlatform()'s list, what it said about the earlier ones that it
 // gave up (X11 where no X server answers) is not passed on: it reads as a
 // broken installation, and the platform that runs is the one intended. The
 // platform that the user chose passes on every message.
