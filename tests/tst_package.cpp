@@ -455,6 +455,8 @@ void TestPackage::copyright_data()
     QTest::newRow("code") << QStringLiteral("app/main.cpp") << QStringLiteral("Expat");
     QTest::newRow("build") << QStringLiteral("CMakeLists.txt") << QStringLiteral("Expat");
     QTest::newRow("icon art") << QStringLiteral("data/icons/key-frenzy-32.xpm") << QStringLiteral("Expat");
+    QTest::newRow("bell protocol") << QStringLiteral("window/forms/protocols/xdg-system-bell-v1.xml")
+                                   << QStringLiteral("Expat");
     QTest::newRow("metainfo") << QStringLiteral("data/key-frenzy.metainfo.xml.in") << QStringLiteral("CC0-1.0");
 }
 
