@@ -4,8 +4,10 @@
 // the first strike as the server stamped the key press, the first beep of
 // the end as it stamped the bell.
 
+#include "design.h"
 #include "xvfbsession.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
 
@@ -21,6 +23,11 @@ constexpr qint64 gameLength = 15'000; // ms
 constexpr qint64 lengthSlack = 10; // ms
 // After a stall across the end, the beeps come as soon as the program runs.
 constexpr qint64 endAfterResume = 300; // ms
+
+// The first key of the yellow row, drawn in yellow until the first strike
+// hides the rows.
+constexpr QPoint firstYellowKey = design::Label1(0).center();
+constexpr unsigned yellow = design::yellow & 0xFFFFFF;
 
 // Waits until the server's clock shows the time.
 void waitForServerTime(XvfbSession &session, qint64 time)
@@ -125,13 +132,20 @@ void TestGameLength::stall()
     }
 }
 
-// Hits in turn, as fast as the server takes them, for the first seconds of
-// the game: the program handles each, and the clock keeps its time.
+// Hits in turn, all sent at once, at the start of the game: the program
+// handles each, and the clock keeps its time.
 void TestGameLength::keyFlood()
 {
     constexpr int keys = 20'000;
     const qint64 struck = firstStrike();
     QVERIFY2(struck >= 0, qPrintable(QStringLiteral("the first strike was not seen: %1").arg(session->error())));
+    // Once the game has taken the strike: sent with it, the strike would wait
+    // while Qt reads the whole flood, and the clock would start that late.
+    const QDeadlineTimer started(5000);
+    unsigned rgb = yellow;
+    while (session->pixel(firstYellowKey, &rgb) && rgb == yellow && !started.hasExpired())
+        QThread::msleep(5);
+    QVERIFY2(rgb != yellow, "the first strike did not start the game");
     QVERIFY2(session->typeBurst(QStringLiteral("ts").repeated(keys / 2)), qPrintable(session->error()));
     const qint64 typed = session->serverTime() - struck;
     QVERIFY2(typed < gameLength / 2,
