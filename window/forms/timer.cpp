@@ -8,6 +8,13 @@ namespace {
 
 constexpr qint64 nsPerMs = 1'000'000;
 
+// The longest the timer waits at a time. A wait that a stop of the process
+// (SIGSTOP) breaks off goes on after SIGCONT for the time that it still had,
+// as the kernel restarts ppoll(), which Qt 6.8 waits in: with a whole
+// interval's wait the ticks that fell due during the stop would come up to
+// an interval late.
+constexpr qint64 longestWaitNs = 100 * nsPerMs;
+
 } // namespace
 
 Timer::Timer(QObject *parent, int intervalMs)
@@ -62,7 +69,7 @@ void Timer::waitForNextTick()
         return;
     }
     const qint64 dueNs = (m_ticked + 1) * m_interval * nsPerMs;
-    const qint64 waitNs = qMax<qint64>(0, dueNs - m_sinceStart.nsecsElapsed());
+    const qint64 waitNs = qBound<qint64>(0, dueNs - m_sinceStart.nsecsElapsed(), longestWaitNs);
     // Rounded up: a tick never comes early.
     m_timer.start(int((waitNs + nsPerMs - 1) / nsPerMs), Qt::PreciseTimer, this);
 }
@@ -75,7 +82,7 @@ void Timer::timerEvent(QTimerEvent *event)
     }
     const quint64 start = m_starts;
     const qint64 due = m_sinceStart.nsecsElapsed() / (m_interval * nsPerMs);
-    while (m_ticked < due) {
+    while (m_ticked < due) { // none where only a wait ran out
         ++m_ticked;
         Q_EMIT tick();
         if (m_starts != start)
