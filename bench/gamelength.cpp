@@ -73,8 +73,9 @@ int main(int argc, char *argv[])
             const double sentMs = double(session.flood({XK_t, XK_s}, floodKeys) - struck) / 1e6;
             std::printf("  game %d: %d keys sent by %.0f ms after the first strike\n", played + 1, floodKeys, sentMs);
         }
-        if (!bells.waitFor(firstBell + 5, struck + 20 * second))
-            bench::fail("the game did not end with five beeps within 20 s of the first strike");
+        // A game that counted the stop would end that much later.
+        if (!bells.waitFor(firstBell + 5, struck + 20 * second + stallFor))
+            bench::fail("the game did not end with five beeps within 25 s of the first strike");
         const double lengthMs = (bells.bells()[firstBell] - struck) / 1e6;
         std::printf("  game %d: %.3f ms from the first strike to the first beep\n", played + 1, lengthMs);
         lengthsMs.push_back(lengthMs);
