@@ -110,8 +110,9 @@ void TestGameLength::stall()
     waitForServerTime(*session, struck + stopAt);
     QCOMPARE(::kill(pid, SIGSTOP), 0);
     waitForServerTime(*session, struck + stopAt + stoppedFor);
-    QCOMPARE(::kill(pid, SIGCONT), 0);
+    // Taken before the program runs again, so that no bell of its can come first.
     const qint64 resumed = session->serverTime();
+    QCOMPARE(::kill(pid, SIGCONT), 0);
 
     const QList<qint64> bells = session->bells(5, 2 * int(gameLength));
     QVERIFY2(bells.size() == 5, qPrintable(QStringLiteral("%1 bells rang").arg(bells.size())));
