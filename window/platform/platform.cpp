@@ -212,7 +212,7 @@ bool spoke(const QList<HeldMessage> &held, const char *category)
 }
 
 // Whether Qt's Wayland platform said that no compositor took its connection:
-// Qt 6.4 logs "Failed to create wl_display (reason)" with no category.
+// Qt 6.4 and 6.8 log "Failed to create wl_display (reason)" with no category.
 bool waylandFoundNoCompositor(const QList<HeldMessage> &held)
 {
     for (const HeldMessage &message : held) {
