@@ -158,6 +158,23 @@ std::int64_t XClient::strike(unsigned long keysym)
     return pressed;
 }
 
+std::int64_t XClient::flood(const std::vector<unsigned long> &keysyms, int count)
+{
+    std::vector<KeyCode> codes;
+    for (const unsigned long keysym : keysyms) {
+        codes.push_back(XKeysymToKeycode(m_display, keysym));
+        if (!codes.back())
+            fail("no key for keysym " + std::to_string(keysym));
+    }
+    for (int i = 0; i < count; ++i) {
+        const KeyCode code = codes[std::size_t(i) % codes.size()];
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    }
+    XSync(m_display, False);
+    return monotonicNs();
+}
+
 void XClient::click(Window window, int x, int y)
 {
     XWarpPointer(m_display, None, window, 0, 0, 0, 0, x, y);

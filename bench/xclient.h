@@ -82,6 +82,11 @@ public:
     // time at which the server had processed the press.
     std::int64_t strike(unsigned long keysym);
 
+    // Presses and releases the keys in turn, count keys in all, through
+    // XTest with no round trip between them: a flood, as fast as the server
+    // takes it. Returns the time at which the server had processed the last.
+    std::int64_t flood(const std::vector<unsigned long> &keysyms, int count);
+
     // Moves the pointer to a point of the window and clicks the left button.
     void click(Window window, int x, int y);
 

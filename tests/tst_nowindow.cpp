@@ -1,10 +1,13 @@
 // Where the program can open no window (no display, no X server answering
-// or one refusing, a platform not installed or one with no screen) it says so
-// in one line on stderr, with what to do, and exits with status 1: no abort,
-// no core dump, none of Qt's plugin diagnostics (an X server's own reason for
-// refusing, which Xlib prints, comes before it). The built program, run in an
-// environment of the test's making, and on an X server of the test's own that
-// asks for a cookie.
+// or one refusing, a screen or a compositor that is not there, a platform
+// not installed or one with no screen) it says so in one line on stderr,
+// with what to do, and exits with status 1: no abort, no core dump, none of
+// Qt's plugin diagnostics (what the libraries print themselves comes before
+// it: an X server's reason for refusing, which Xlib prints, and libwayland's
+// complaint of no XDG_RUNTIME_DIR). The built program, run in an environment
+// of the test's making, on an X server of the test's own that asks for a
+// cookie or on one that has a single screen, and with a Wayland display where
+// no compositor listens.
 
 #include <QDir>
 #include <QFile>
@@ -77,8 +80,9 @@ QByteArray authority(const QByteArray &cookie)
     return familyWild + field({}) + field({}) + field("MIT-MAGIC-COOKIE-1") + field(cookie);
 }
 
-// Xvfb on a display of its own choice, accepting only clients that bring
-// the cookie of its authority file.
+// Xvfb on a display of its own choice, with one screen, accepting only
+// clients that bring the cookie of its authority file, or any client where
+// there is none.
 class GuardedServer
 {
 public:
@@ -86,9 +90,11 @@ public:
     {
         // Its messages go to a file: a pipe that nobody reads would fill and stop it.
         m_server.setStandardErrorFile(log);
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), authorityFile,
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        QStringList arguments = {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                 QStringLiteral("tcp"), QStringLiteral("-noreset")};
+        if (!authorityFile.isEmpty())
+            arguments << QStringLiteral("-auth") << authorityFile;
+        m_server.start(QStringLiteral("Xvfb"), arguments);
         // It writes the display's number once it accepts connections.
         QByteArray number;
         while (!number.endsWith('\n') && m_server.waitForReadyRead(10000))
@@ -128,11 +134,17 @@ private Q_SLOTS:
 
 void TestNoWindow::oneLineAndStatus1_data()
 {
-    QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM; empty: unset
-    QTest::addColumn<QString>("display");   // "dead": an X display that refuses; "guarded": Xvfb with -auth
-    QTest::addColumn<QByteArray>("cookie"); // for "guarded": the client's cookie; empty: none
-    QTest::addColumn<QString>("xlibSays");  // what Xlib prints first, the server's reason
-    QTest::addColumn<QString>("expected");  // %1: that display
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: unset
+    // "dead": an X display that refuses; "guarded": Xvfb with -auth; "screen 7":
+    // screen 7 of an Xvfb that accepts every client and has one screen
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QByteArray>("cookie");   // for "guarded": the client's cookie; empty: none
+    QTest::addColumn<QString>("librarySays"); // what Xlib or libwayland prints first
+    QTest::addColumn<QString>("expected");    // %1: that display; {socket}: the Wayland socket's path
+    // WAYLAND_DISPLAY, where no compositor listens: "name", a name in
+    // XDG_RUNTIME_DIR; "path", a path; "name, no runtime folder", a name with
+    // XDG_RUNTIME_DIR unset; empty: unset
+    QTest::addColumn<QString>("wayland");
     // Written as platform.json in the program's working folder; empty: none.
     QTest::addColumn<QByteArray>("platformConfig");
 
@@ -140,47 +152,75 @@ void TestNoWindow::oneLineAndStatus1_data()
         << QString() << QString() << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window: no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY "
                           "are unset); start the game in a desktop session")
-        << QByteArray();
+        << QString() << QByteArray();
     QTest::newRow("a platform that is not installed")
         << QStringLiteral("nonesuch") << QString() << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=nonesuch: the platform \"nonesuch\" "
                           "is not installed; unset QT_QPA_PLATFORM to use X11 or Wayland")
-        << QByteArray();
+        << QString() << QByteArray();
     QTest::newRow("X11 chosen, no display")
         << QStringLiteral("xcb") << QString() << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=xcb: no X11 display (DISPLAY is "
                           "unset); start the game in a desktop session")
-        << QByteArray();
+        << QString() << QByteArray();
     QTest::newRow("no X server answers")
         << QString() << QStringLiteral("dead") << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window: no X server answers on DISPLAY=%1, and no Wayland "
                           "display (WAYLAND_DISPLAY is unset); check DISPLAY, or start the game in a desktop session")
-        << QByteArray();
+        << QString() << QByteArray();
     // The server answers and refuses: Xlib says why, and the line says what to check.
     const QString refused = QStringLiteral(
         "key-frenzy: cannot open a window with QT_QPA_PLATFORM=xcb: the X server on DISPLAY=%1 refused the "
         "connection; check XAUTHORITY, or the X server's access control (xhost)");
     QTest::newRow("X server refuses, no cookie")
         << QStringLiteral("xcb") << QStringLiteral("guarded") << QByteArray()
-        << QStringLiteral("Authorization required, but no authorization protocol specified\n\n") << refused
+        << QStringLiteral("Authorization required, but no authorization protocol specified\n\n") << refused << QString()
         << QByteArray();
     QTest::newRow("X server refuses, a wrong cookie")
         << QStringLiteral("xcb") << QStringLiteral("guarded") << QByteArray("0123456789abcdef")
-        << QStringLiteral("Invalid MIT-MAGIC-COOKIE-1 key\n") << refused << QByteArray();
+        << QStringLiteral("Invalid MIT-MAGIC-COOKIE-1 key\n") << refused << QString() << QByteArray();
     QTest::newRow("X server refuses, falling back")
         << QString() << QStringLiteral("guarded") << QByteArray()
         << QStringLiteral("Authorization required, but no authorization protocol specified\n\n")
         << QStringLiteral("key-frenzy: cannot open a window: the X server on DISPLAY=%1 refused the connection, and "
                           "no Wayland display (WAYLAND_DISPLAY is unset); check XAUTHORITY, or the X server's access "
                           "control (xhost), or start the game in a desktop session")
-        << QByteArray();
+        << QString() << QByteArray();
     // A platform that starts with no screen: Qt's offscreen platform, told
     // of none, as a compositor without an output would be.
     QTest::newRow("a platform with no screen")
         << QStringLiteral("offscreen:configfile=platform.json") << QString() << QByteArray() << QString()
         << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=offscreen:configfile=platform.json: "
                           "the platform \"offscreen\" has no screen; unset QT_QPA_PLATFORM to use X11 or Wayland")
-        << QByteArray(R"({"screens": []})");
+        << QString() << QByteArray(R"({"screens": []})");
+
+    // The server answers, but has no such screen.
+    QTest::newRow("a screen that does not exist")
+        << QStringLiteral("xcb") << QStringLiteral("screen 7") << QByteArray() << QString()
+        << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=xcb: screen 7 does not exist on "
+                          "DISPLAY=%1 (the X server there has only screen 0); check DISPLAY")
+        << QString() << QByteArray();
+    // No compositor on WAYLAND_DISPLAY, whether the game or the player chose
+    // the platforms: Qt says only "Failed to create wl_display", with no category.
+    QTest::newRow("no Wayland compositor, falling back")
+        << QString() << QStringLiteral("dead") << QByteArray() << QString()
+        << QStringLiteral("key-frenzy: cannot open a window: no X server answers on DISPLAY=%1, and no Wayland "
+                          "compositor answers on WAYLAND_DISPLAY=wayland-none ({socket}); check DISPLAY, or check "
+                          "WAYLAND_DISPLAY, or start the game in a desktop session")
+        << QStringLiteral("name") << QByteArray();
+    QTest::newRow("Wayland chosen, no compositor")
+        << QStringLiteral("wayland") << QString() << QByteArray() << QString()
+        << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=wayland: no Wayland compositor "
+                          "answers on WAYLAND_DISPLAY={socket}; check WAYLAND_DISPLAY, or start the game in a desktop "
+                          "session")
+        << QStringLiteral("path") << QByteArray();
+    QTest::newRow("Wayland chosen, no runtime folder")
+        << QStringLiteral("wayland") << QString() << QByteArray()
+        << QStringLiteral("error: XDG_RUNTIME_DIR is invalid or not set in the environment.\n")
+        << QStringLiteral("key-frenzy: cannot open a window with QT_QPA_PLATFORM=wayland: no Wayland compositor can "
+                          "be found for WAYLAND_DISPLAY=wayland-none: XDG_RUNTIME_DIR, the folder of its socket, is "
+                          "unset; check XDG_RUNTIME_DIR, or start the game in a desktop session")
+        << QStringLiteral("name, no runtime folder") << QByteArray();
 }
 
 void TestNoWindow::oneLineAndStatus1()
@@ -188,8 +228,9 @@ void TestNoWindow::oneLineAndStatus1()
     QFETCH(QString, platform);
     QFETCH(QString, display);
     QFETCH(QByteArray, cookie);
-    QFETCH(QString, xlibSays);
+    QFETCH(QString, librarySays);
     QFETCH(QString, expected);
+    QFETCH(QString, wayland);
     QFETCH(QByteArray, platformConfig);
 
     QTemporaryDir root;
@@ -201,7 +242,15 @@ void TestNoWindow::oneLineAndStatus1()
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("HOME"), root.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    if (wayland != QLatin1String("name, no runtime folder"))
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    if (!wayland.isEmpty()) {
+        const QString socket = root.filePath(wayland == QLatin1String("path") ? QStringLiteral("wayland-none")
+                                                                              : QStringLiteral("runtime/wayland-none"));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                           wayland == QLatin1String("path") ? socket : QStringLiteral("wayland-none"));
+        expected.replace(QStringLiteral("{socket}"), socket);
+    }
     if (!platform.isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (!platformConfig.isEmpty()) {
@@ -228,6 +277,10 @@ void TestNoWindow::oneLineAndStatus1()
         if (!cookie.isEmpty())
             QVERIFY(write(QStringLiteral("authority"), authority(cookie)));
         environment.insert(QStringLiteral("XAUTHORITY"), root.filePath(QStringLiteral("authority")));
+    } else if (display == QLatin1String("screen 7")) {
+        guarded.emplace(QString(), root.filePath(QStringLiteral("Xvfb.log")));
+        QVERIFY2(!guarded->display().isEmpty(), "Xvfb gave no display within 10 s");
+        display = guarded->display() + QStringLiteral(".7");
     }
     if (!display.isEmpty()) {
         environment.insert(QStringLiteral("DISPLAY"), display);
@@ -243,7 +296,7 @@ void TestNoWindow::oneLineAndStatus1()
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no signal, so no abort and no core
     QCOMPARE(program.exitCode(), 1);
-    QCOMPARE(errors, xlibSays + expected + QLatin1Char('\n'));
+    QCOMPARE(errors, librarySays + expected + QLatin1Char('\n'));
     QCOMPARE(output, QString());
 }
 

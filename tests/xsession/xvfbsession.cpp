@@ -19,6 +19,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -406,6 +407,10 @@ bool XvfbSession::startProgram(const QString &program, const Launch &launch)
         || !XTranslateCoordinates(m_connection, window, DefaultRootWindow(m_connection), 0, 0, &x, &y, &child))
         return fail(QStringLiteral("cannot read the geometry of the window %1").arg(m_windowId));
     m_window = QRect(x, y, attributes.width, attributes.height);
+    // The server sends the key presses to every client that selects them on
+    // the window, this one as well as the program: each stamped alike.
+    XSelectInput(m_connection, window, KeyPressMask);
+    XSync(m_connection, False);
 
     return run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_windowId});
 }
@@ -416,6 +421,27 @@ bool XvfbSession::type(const QString &text)
     // their modifiers. XTest events go to the window with the focus.
     return run(QStringLiteral("xdotool"),
                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+bool XvfbSession::typeBurst(const QString &text)
+{
+    // Through XTest on the session's own connection, with no round trip
+    // between the keys: the server takes them as fast as it reads them.
+    QList<KeyCode> codes;
+    for (const QChar character : text) {
+        const KeyCode code = character.unicode() < 0x80 && (character.isLower() || character.isDigit())
+            ? XKeysymToKeycode(m_connection, KeySym(character.unicode()))
+            : 0;
+        if (!code)
+            return fail(QStringLiteral("no unshifted key types \"%1\"").arg(character));
+        codes.append(code);
+    }
+    for (const KeyCode code : codes) {
+        XTestFakeKeyEvent(m_connection, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_connection, code, False, CurrentTime);
+    }
+    XSync(m_connection, False);
+    return true;
 }
 
 bool XvfbSession::click(QPoint point)
@@ -464,6 +490,18 @@ void XvfbSession::ringBell()
 
 QList<qint64> XvfbSession::bells(int atLeast, int timeoutMs)
 {
+    takeEvents([&] { return m_bells.size() >= atLeast; }, timeoutMs);
+    return m_bells;
+}
+
+QList<qint64> XvfbSession::keyPresses(int atLeast, int timeoutMs)
+{
+    takeEvents([&] { return m_keyPresses.size() >= atLeast; }, timeoutMs);
+    return m_keyPresses;
+}
+
+void XvfbSession::takeEvents(const std::function<bool()> &done, int timeoutMs)
+{
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         while (XPending(m_connection)) {
@@ -472,9 +510,11 @@ QList<qint64> XvfbSession::bells(int atLeast, int timeoutMs)
             unsigned long time = 0;
             if (xkbbells::isBell(event, m_xkbEventBase, &time))
                 m_bells.append(qint64(quint32(time - m_startTime)));
+            else if (event.type == KeyPress)
+                m_keyPresses.append(qint64(quint32(event.xkey.time - m_startTime)));
         }
-        if (m_bells.size() >= atLeast || deadline.hasExpired())
-            return m_bells;
+        if (done() || deadline.hasExpired())
+            return;
         pollfd watch{ConnectionNumber(m_connection), POLLIN, 0};
         poll(&watch, 1, int(qBound(qint64(1), deadline.remainingTime(), qint64(100))));
     }

@@ -82,6 +82,9 @@ public:
 
     // Types the text with real key events to the window that has the focus.
     bool type(const QString &text);
+    // Types lower-case letters and digits as a flood of keys, all sent at
+    // once, faster than any player types them.
+    bool typeBurst(const QString &text);
     // Moves the pointer to the point of the client area and clicks the left button.
     bool click(QPoint point);
     // Asks the window to close, as a window manager does.
@@ -92,6 +95,11 @@ public:
     // The times of the bells heard since startServer(), as serverTime() gives
     // them; waits up to timeoutMs for at least atLeast of them.
     QList<qint64> bells(int atLeast = 0, int timeoutMs = 0);
+    // The times of the key presses that reached the program's window since
+    // startProgram(), as the server stamped them on the events it sent; waits
+    // up to timeoutMs for at least atLeast of them. The first of a game's is
+    // its first strike, which the game's clock is counted from.
+    QList<qint64> keyPresses(int atLeast = 0, int timeoutMs = 0);
     // Milliseconds since startServer() on the server's clock, with which the
     // server stamps each bell as it rings it.
     qint64 serverTime();
@@ -124,6 +132,8 @@ public:
 
 private:
     bool listen();
+    // Waits until done holds for the events taken in, or for the timeout.
+    void takeEvents(const std::function<bool()> &done, int timeoutMs);
     QRect createPanel(const Panel &panel); // its strip
     bool waitUntil(const std::function<bool()> &done, int timeoutMs);
     unsigned long serverClock(); // the server's time in ms, wrapping at 2^32
@@ -151,5 +161,6 @@ private:
     unsigned long m_clockAtom = 0;
     unsigned long m_startTime = 0; // serverClock() at startServer()
     QList<qint64> m_bells;
+    QList<qint64> m_keyPresses;
     QString m_error;
 };

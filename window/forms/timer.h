@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QObject>
 
 namespace forms {
 
-// A timer that ticks every interval while it is enabled, the first tick one
-// interval after it is enabled. It keeps to the millisecond (a precise timer):
-// a coarse one drifts by up to 5% a tick.
+// A timer that ticks once for every interval that has passed since it was
+// enabled, the first tick one interval after it is enabled. It keeps to the
+// monotonic clock, not to the event loop: after a stall (the process
+// stopped, a flood of events, a slow paint) the ticks that fell due meanwhile
+// come at once, one after another, so that ten ticks always mean ten
+// intervals. The monotonic clock stands still while the machine sleeps, so a
+// suspension is not counted.
 class Timer : public QObject
 {
     Q_OBJECT
@@ -37,8 +42,14 @@ protected:
 
 private:
     void restart();
+    void waitForNextTick();
 
     QBasicTimer m_timer;
+    QElapsedTimer m_sinceStart; // since the count began
+    qint64 m_ticked = 0;        // ticks delivered since then
+    // Counts the starts of the count, so that the ticks that are due stop
+    // coming when a tick's handler disables the timer or starts it anew.
+    quint64 m_starts = 0;
     int m_interval;
     bool m_enabled = false;
 };

@@ -94,8 +94,9 @@ QSet<QString> installedPlatforms()
 // Whether an X server at the address turns away a client that brings no
 // authorisation: it answers the connection setup with Failed or
 // Authenticate. A server that is not there, or anything else that takes the
-// connection, says neither; each step waits a second at most.
-bool refusesClients(const sockaddr *address, socklen_t length)
+// connection, says neither; each step waits a second at most. Where the
+// server accepts the client instead, *screens is the number of its screens.
+bool refusesClients(const sockaddr *address, socklen_t length, int *screens)
 {
     const int socket = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
@@ -105,19 +106,25 @@ bool refusesClients(const sockaddr *address, socklen_t length)
     ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     // The setup: little-endian, protocol 11.0, no authorisation.
     const char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    char status = 1;
-    iovec reply = {&status, 1};
+    // The reply starts with its status; a Success carries the number of
+    // screens at byte 28, a Failed or Authenticate its reason from byte 8.
+    constexpr qsizetype screensAt = 28;
+    unsigned char answer[screensAt + 1] = {1};
+    iovec reply = {answer, sizeof answer};
     msghdr message = {};
     message.msg_iov = &reply;
     message.msg_iovlen = 1;
-    const bool refused = ::connect(socket, address, length) == 0
-        && ::send(socket, setup, sizeof setup, MSG_NOSIGNAL) == qsizetype(sizeof setup)
-        && ::recvmsg(socket, &message, 0) == 1 && (status == 0 || status == 2);
+    qsizetype received = -1;
+    if (::connect(socket, address, length) == 0
+        && ::send(socket, setup, sizeof setup, MSG_NOSIGNAL) == qsizetype(sizeof setup))
+        received = ::recvmsg(socket, &message, MSG_WAITALL);
     ::close(socket);
-    return refused;
+    if (received == qsizetype(sizeof answer) && answer[0] == 1)
+        *screens = answer[screensAt];
+    return received >= 1 && (answer[0] == 0 || answer[0] == 2);
 }
 
-bool refusesLocalClients(const QByteArray &path, bool abstract)
+bool refusesLocalClients(const QByteArray &path, bool abstract, int *screens)
 {
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
@@ -127,16 +134,23 @@ bool refusesLocalClients(const QByteArray &path, bool abstract)
         return false;
     std::copy(path.cbegin(), path.cend(), address.sun_path + offset);
     const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
-    return refusesClients(reinterpret_cast<const sockaddr *>(&address), length);
+    return refusesClients(reinterpret_cast<const sockaddr *>(&address), length, screens);
 }
 #endif
 
-enum class XServer { Refuses, Silent, Unknown };
+enum class XServer { Refuses, Accepts, Silent, Unknown };
 
-// Whether an X server where DISPLAY points refuses clients, DISPLAY read as
-// Xlib reads it: [protocol/][host]:number[.screen], a host of "" or "unix"
-// for the local socket, another for TCP port 6000 + number.
-XServer xServerOn(const QString &display)
+// The screen that DISPLAY names, and where the server accepts clients, the
+// number of screens it has.
+struct XScreens {
+    int screen = 0;
+    int count = 0;
+};
+
+// Whether an X server where DISPLAY points refuses clients or accepts them,
+// DISPLAY read as Xlib reads it: [protocol/][host]:number[.screen], a host
+// of "" or "unix" for the local socket, another for TCP port 6000 + number.
+XServer xServerOn(const QString &display, XScreens *screens)
 {
 #if defined(Q_OS_UNIX)
     QString rest = display;
@@ -154,6 +168,11 @@ XServer xServerOn(const QString &display)
     const int number = rest.mid(colon + 1).section(QLatin1Char('.'), 0, 0).toInt(&isNumber);
     if (!isNumber || number < 0 || host.endsWith(QLatin1Char(':')))
         return XServer::Unknown;
+    screens->screen = rest.mid(colon + 1).section(QLatin1Char('.'), 1, 1).toInt();
+    screens->count = 0;
+    const auto answer = [screens](bool refuses) {
+        return refuses ? XServer::Refuses : screens->count > 0 ? XServer::Accepts : XServer::Silent;
+    };
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
         host = host.mid(1, host.size() - 2);
 
@@ -165,19 +184,21 @@ XServer xServerOn(const QString &display)
         if (::getaddrinfo(host.toLocal8Bit().constData(), port.constData(), &hints, &addresses) != 0)
             return XServer::Unknown;
         bool refuses = false;
-        for (const addrinfo *address = addresses; address && !refuses; address = address->ai_next)
-            refuses = refusesClients(address->ai_addr, address->ai_addrlen);
+        for (const addrinfo *address = addresses; address && !refuses && screens->count == 0;
+             address = address->ai_next)
+            refuses = refusesClients(address->ai_addr, address->ai_addrlen, &screens->count);
         ::freeaddrinfo(addresses);
-        return refuses ? XServer::Refuses : XServer::Silent;
+        return answer(refuses);
     }
     const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(number);
 #if defined(Q_OS_LINUX)
-    if (refusesLocalClients(socket, true))
-        return XServer::Refuses;
+    if (refusesLocalClients(socket, true, &screens->count) || screens->count > 0)
+        return answer(screens->count == 0);
 #endif
-    return refusesLocalClients(socket, false) ? XServer::Refuses : XServer::Silent;
+    return answer(refusesLocalClients(socket, false, &screens->count));
 #else
     Q_UNUSED(display);
+    Q_UNUSED(screens);
     return XServer::Unknown;
 #endif
 }
@@ -186,6 +207,18 @@ bool spoke(const QList<HeldMessage> &held, const char *category)
 {
     for (const HeldMessage &message : held) {
         if (message.category == category)
+            return true;
+    }
+    return false;
+}
+
+// Whether Qt's Wayland platform said that no compositor took its connection:
+// Qt 6.4 and 6.8 log "Failed to create wl_display (reason)" with no category.
+bool waylandFoundNoCompositor(const QList<HeldMessage> &held)
+{
+    for (const HeldMessage &message : held) {
+        if (message.category.startsWith("qt.qpa.wayland")
+            || message.text.startsWith(QLatin1StringView("Failed to create wl_display")))
             return true;
     }
     return false;
@@ -224,16 +257,40 @@ QString noWindowReason(const QList<HeldMessage> &held, const QString &calledAs)
             problems << QStringLiteral("the platform \"%1\" is not installed").arg(name);
             advise(wayland ? QStringLiteral("install Qt's Wayland platform (Debian: qt6-wayland)")
                            : QStringLiteral("unset QT_QPA_PLATFORM to use X11 or Wayland"));
-        } else if (x11 && spoke(held, "qt.qpa.xcb") && xServerOn(x11Display) == XServer::Refuses) {
-            problems << QStringLiteral("the X server on DISPLAY=%1 refused the connection").arg(x11Display);
-            advise(QStringLiteral("check XAUTHORITY, or the X server's access control (xhost)"));
         } else if (x11 && spoke(held, "qt.qpa.xcb")) {
-            problems << QStringLiteral("no X server answers on DISPLAY=%1").arg(x11Display);
-            advise(QStringLiteral("check DISPLAY"));
-            needsSession = true;
-        } else if (wayland && spoke(held, "qt.qpa.wayland")) {
-            problems << QStringLiteral("no Wayland compositor answers on WAYLAND_DISPLAY=%1").arg(waylandDisplay);
-            advise(QStringLiteral("check WAYLAND_DISPLAY"));
+            XScreens screens;
+            const XServer server = xServerOn(x11Display, &screens);
+            if (server == XServer::Refuses) {
+                problems << QStringLiteral("the X server on DISPLAY=%1 refused the connection").arg(x11Display);
+                advise(QStringLiteral("check XAUTHORITY, or the X server's access control (xhost)"));
+            } else if (server == XServer::Accepts && screens.screen >= screens.count) {
+                problems << QStringLiteral("screen %1 does not exist on DISPLAY=%2 (the X server there has %3)")
+                                .arg(screens.screen)
+                                .arg(x11Display,
+                                     screens.count == 1 ? QStringLiteral("only screen 0")
+                                                        : QStringLiteral("screens 0 to %1").arg(screens.count - 1));
+                advise(QStringLiteral("check DISPLAY"));
+            } else {
+                problems << QStringLiteral("no X server answers on DISPLAY=%1").arg(x11Display);
+                advise(QStringLiteral("check DISPLAY"));
+                needsSession = true;
+            }
+        } else if (wayland && waylandFoundNoCompositor(held)) {
+            // A name that is no path is a socket in XDG_RUNTIME_DIR.
+            const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+            if (waylandDisplay.startsWith(QLatin1Char('/'))) {
+                problems << QStringLiteral("no Wayland compositor answers on WAYLAND_DISPLAY=%1").arg(waylandDisplay);
+                advise(QStringLiteral("check WAYLAND_DISPLAY"));
+            } else if (runtimeDir.isEmpty()) {
+                problems << QStringLiteral("no Wayland compositor can be found for WAYLAND_DISPLAY=%1: "
+                                           "XDG_RUNTIME_DIR, the folder of its socket, is unset")
+                                .arg(waylandDisplay);
+                advise(QStringLiteral("check XDG_RUNTIME_DIR"));
+            } else {
+                problems << QStringLiteral("no Wayland compositor answers on WAYLAND_DISPLAY=%1 (%2)")
+                                .arg(waylandDisplay, QDir(runtimeDir).filePath(waylandDisplay));
+                advise(QStringLiteral("check WAYLAND_DISPLAY"));
+            }
             needsSession = true;
         } else {
             problems << QStringLiteral("the platform \"%1\" could not be started").arg(name);
