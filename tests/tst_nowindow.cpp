@@ -201,12 +201,13 @@ void TestNoWindow::oneLineAndStatus1_data()
                           "DISPLAY=%1 (the X server there has only screen 0); check DISPLAY")
         << QString() << QByteArray();
     // No compositor on WAYLAND_DISPLAY, whether the game or the player chose
-    // the platforms: Qt says only "Failed to create wl_display", with no category.
+    // the platforms: Qt says only "Failed to create wl_display", with no
+    // category. On a Wayland session the game tries Wayland first.
     QTest::newRow("no Wayland compositor, falling back")
         << QString() << QStringLiteral("dead") << QByteArray() << QString()
-        << QStringLiteral("key-frenzy: cannot open a window: no X server answers on DISPLAY=%1, and no Wayland "
-                          "compositor answers on WAYLAND_DISPLAY=wayland-none ({socket}); check DISPLAY, or check "
-                          "WAYLAND_DISPLAY, or start the game in a desktop session")
+        << QStringLiteral("key-frenzy: cannot open a window: no Wayland compositor answers on "
+                          "WAYLAND_DISPLAY=wayland-none ({socket}), and no X server answers on DISPLAY=%1; check "
+                          "WAYLAND_DISPLAY, or check DISPLAY, or start the game in a desktop session")
         << QStringLiteral("name") << QByteArray();
     QTest::newRow("Wayland chosen, no compositor")
         << QStringLiteral("wayland") << QString() << QByteArray() << QString()
