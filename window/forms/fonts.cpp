@@ -40,7 +40,14 @@ QStringList bothFamilies(const DisplayFace &face)
 
 QFont defaultFont()
 {
+#if defined(Q_OS_WIN)
+    // Windows' user-interface face, and that of the versions before Vista
+    // (Wine has only this one).
+    QFont font;
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Tahoma")});
+#else
     QFont font(QStringLiteral("DejaVu Sans"));
+#endif
     font.setPixelSize(11);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif, strategy);

@@ -12,6 +12,10 @@
 #include <QTimer>
 #include <QVersionNumber>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 namespace forms {
 
 namespace {
@@ -141,7 +145,12 @@ void Form::setBeepGap(int gapMs)
 
 void Form::soundBeep()
 {
+#if defined(Q_OS_WIN)
+    // Windows' own: the sound the player has chosen for the default beep.
+    MessageBeep(MB_OK);
+#else
     QApplication::beep();
+#endif
     if (m_beepGap->interval() > 0)
         m_beepGap->start();
     Q_EMIT beeped();

@@ -1,4 +1,7 @@
 #include "platform.h"
+#if defined(Q_OS_WIN)
+#include "startfailure.h"
+#endif
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -282,6 +285,12 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
     // Qt's fatal message while it has no platform yet: it would abort next.
     if (type == QtFatalMsg && QGuiApplication::platformName().isEmpty()) {
         const QMutexLocker locked(&start.lock);
+#if defined(Q_OS_WIN)
+        showStartFailure(start.program.constData(),
+                         QStringLiteral("%1 cannot open a window: %2.")
+                             .arg(QString::fromLocal8Bit(start.program), windowsNoWindowReason()));
+        std::_Exit(1);
+#endif
         const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
         const QString chosen = requested.toLatin1() == x11First
             ? QString()
