@@ -2,8 +2,8 @@
 // end-to-end tests drive the Linux program: the installer installs silently,
 // the installed game is played on an X server of its own with a window
 // manager (tests/xsession), and the uninstaller removes what was installed;
-// the portable zip's game, without its platform plugin, says why it cannot
-// start. Each test function has a Wine prefix of its own, a copy of the
+// the portable zip's game, without its platform plugin, says in a message
+// box that it cannot start. Each test function has a Wine prefix of its own, a copy of the
 // Windows build's.
 
 #include "checks.h"
@@ -290,8 +290,9 @@ void TestWine::installPlayUninstall()
     QVERIFY2(registryValues(prefix, uninstallKey).isEmpty(), "the uninstall entry is left behind");
 }
 
-// Where Qt's Windows platform is missing, a message box says so, since the
-// game has no terminal; closing it ends the game with status 1.
+// Where Qt's Windows platform is missing, Qt's message box says so, since
+// the game has no terminal; closing it ends the game with status 1, and no
+// other message or crash report follows.
 void TestWine::portableGameWithoutItsPlatform()
 {
     const QString folder = prefix + QStringLiteral("/drive_c/portable");
@@ -323,7 +324,7 @@ void TestWine::portableGameWithoutItsPlatform()
         program.waitForFinished();
     });
 
-    // The message box, titled with the program's name, takes the Return key.
+    // The message box, titled with the program's file name, takes the Return key.
     const auto xdotool = [&](const QStringList &arguments) {
         QProcess tool;
         tool.setProcessEnvironment(environment);
@@ -342,8 +343,6 @@ void TestWine::portableGameWithoutItsPlatform()
             QTest::qWait(200);
     }
     QVERIFY2(!box.isEmpty(), "no message box key-frenzy showed within 30 s");
-    const QImage shot = session.screenshot();
-    shot.save(QStringLiteral(KEYFRENZY_OUTPUT "/wine-cannot-start.png"));
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(box)});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY2(program.waitForFinished(20000), "the game did not end when its message box was closed");

@@ -1,7 +1,4 @@
 #include "platform.h"
-#if defined(Q_OS_WIN)
-#include "startfailure.h"
-#endif
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -286,9 +283,8 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
     if (type == QtFatalMsg && QGuiApplication::platformName().isEmpty()) {
         const QMutexLocker locked(&start.lock);
 #if defined(Q_OS_WIN)
-        showStartFailure(start.program.constData(),
-                         QStringLiteral("%1 cannot open a window: %2.")
-                             .arg(QString::fromLocal8Bit(start.program), windowsNoWindowReason()));
+        // Qt has said so in a message box of its own, which the player has
+        // closed: a program without a console has no terminal for the line.
         std::_Exit(1);
 #endif
         const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
