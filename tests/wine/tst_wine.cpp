@@ -207,7 +207,10 @@ void TestWine::installPlayUninstall()
     QVERIFY2(!ready.isNull(), qPrintable(session.error()));
     ready.save(QStringLiteral(KEYFRENZY_OUTPUT "/wine-start-window.png"));
 
-    // The start window as the design has it, centred in the work area.
+    // The start window as the design has it, centred in the work area: each
+    // caption in its colours in its box. Where its ink lies to the pixel is
+    // left to the Linux tests: Windows' rasteriser fits the glyphs to whole
+    // pixels, a pixel or two away from the outlines as Qt lays them out.
     QStringList failures;
     const QRect window = session.windowGeometry();
     const QRect area = session.workArea();
