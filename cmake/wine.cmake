@@ -6,7 +6,6 @@
 # an X server of its own (tests/wine/run-test, which tests/CMakeLists.txt
 # makes their emulator).
 find_program(KEYFRENZY_WINE wine REQUIRED)
-find_program(KEYFRENZY_XVFB Xvfb REQUIRED)
 
 set(dll_folders ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
 foreach(dll libstdc++-6.dll libwinpthread-1.dll)
