@@ -270,6 +270,8 @@ void TestWine::installPlayUninstall()
     // Five bells, 200 ms apart, 15 s after the first strike.
     const QList<qint64> bells = session.bells(5, 5000);
     QCOMPARE(bells.size(), 5);
+    qInfo("the bells rang %lld, %lld, %lld, %lld and %lld ms after the first strike", bells[0] - typed,
+          bells[1] - typed, bells[2] - typed, bells[3] - typed, bells[4] - typed);
     for (qsizetype i = 1; i < bells.size(); ++i) {
         const qint64 gap = bells[i] - bells[i - 1];
         QVERIFY2(gap >= 150 && gap <= 400,
