@@ -3,8 +3,8 @@
 // the installed game is played on an X server of its own with a window
 // manager (tests/xsession), and the uninstaller removes what was installed;
 // the portable zip's game, without its platform plugin, says in a message
-// box that it cannot start. Each test function has a Wine prefix of its own, a copy of the
-// Windows build's.
+// box that it cannot start. Each test function has a Wine prefix of its
+// own, a copy of the Windows build's.
 
 #include "checks.h"
 #include "design.h"
@@ -21,8 +21,8 @@
 
 namespace {
 
-// Where the Windows build's drive C: lies in a prefix, and what the
-// installer puts there.
+// Where the installer puts the game, its Start-menu entry and its entry in
+// the list of installed programs, in a prefix.
 const QString installFolder = QStringLiteral("drive_c/Program Files/KEY-FRENZY");
 const QString startMenuEntry = QStringLiteral(
     "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KEY-FRENZY.lnk");
