@@ -9,17 +9,24 @@
 #             runs the benchmarks in bench/
 # make format  lays the C++ code out as .clang-format says, which the test
 #              `format` checks
-# make clean  removes $(BUILD)/ and $(SANITIZE_BUILD)/
+# make windows  the game for 64-bit Windows, cross-built with Qt for Windows
+#               (scripts/windows-qt builds it once into a cache): its
+#               installer and a portable zip in $(WINDOWS_BUILD)/
+# make test-windows  the same with the tests, run under Wine, and the
+#                    installer played end to end under Wine
+# make clean  removes $(BUILD)/, $(SANITIZE_BUILD)/ and $(WINDOWS_BUILD)/
 #
 # The set-up (scripts/install-deps) installs the Debian packages of the lists
 # in scripts/debian-packages/ that a target needs and that are missing:
 #   play   building and playing: the compiler, CMake, Qt, the fonts
 #   test   the tests' tools and headers (with play)
 #   bench  the benchmarks' tools and libraries (with play)
+#   windows  the cross compiler, what builds Qt for Windows, Wine, NSIS
 # A target sets its lists and CMake options for all it depends on.
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+WINDOWS_BUILD ?= build-windows
 JOBS  ?= $(shell nproc)
 PREFIX ?= /usr/local
 
@@ -32,8 +39,13 @@ test test-sanitize: CMAKE_OPTIONS = -DBUILD_TESTING=ON
 package format: PACKAGE_LISTS = play test
 bench: PACKAGE_LISTS = play bench
 bench: CMAKE_OPTIONS = -DKEYFRENZY_BENCHMARKS=ON
+# The Windows tests' own harness, the end-to-end test under Wine, is a Linux
+# program on the X session of the tests (tests/xsession): the list test too.
+windows: PACKAGE_LISTS = play windows
+test-windows: PACKAGE_LISTS = play test windows
+test-windows: WINDOWS_OPTIONS = -DBUILD_TESTING=ON
 
-.PHONY: all setup configure build run test test-sanitize install package bench format clean
+.PHONY: all setup configure build run test test-sanitize install package bench format windows test-windows windows-build clean
 
 all: build
 
@@ -74,8 +86,26 @@ bench: build
 	@cmake --build $(BUILD) --parallel $(JOBS) --target benchmarks
 	bench/run $(BUILD)
 
+windows: windows-build
+
+# The end-to-end test runs on the host, built in a tree of its own there.
+test-windows: windows-build
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure --parallel $(JOBS)
+	@cmake -S . -B $(WINDOWS_BUILD)/host -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	    -DKEYFRENZY_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) >/dev/null
+	@cmake --build $(WINDOWS_BUILD)/host --parallel $(JOBS) --target tst_wine
+	ctest --test-dir $(WINDOWS_BUILD)/host --output-on-failure --label-regex wine
+
+# Configured with Qt's own toolchain file, which loads cmake/windows-toolchain.cmake.
+windows-build: setup
+	@qt=$$(scripts/windows-qt) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WINDOWS_OPTIONS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
+	@cmake --build $(WINDOWS_BUILD) --target windows-package
+
 format: setup
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

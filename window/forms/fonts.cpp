@@ -40,7 +40,15 @@ QStringList bothFamilies(const DisplayFace &face)
 
 QFont defaultFont()
 {
+#if defined(Q_OS_WIN)
+    // The face of Windows' own dialogs and messages, Segoe UI on Windows 10
+    // and 11. Windows draws a family that is not installed in a face of its
+    // choosing, often a serif one, rather than the next one asked for: so
+    // the face is the one Windows says it has.
+    QFont font(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+#else
     QFont font(QStringLiteral("DejaVu Sans"));
+#endif
     font.setPixelSize(11);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif, strategy);

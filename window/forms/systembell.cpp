@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 #if defined(KEYFRENZY_WAYLAND_BELL)
 #include "xdg_system_bell_v1.h"
 
@@ -183,6 +187,11 @@ SystemBell::~SystemBell() = default;
 
 void SystemBell::ring()
 {
+#if defined(Q_OS_WIN)
+    // Windows' own: the sound the player has chosen for the default beep.
+    MessageBeep(MB_OK);
+    return;
+#endif
     if (!QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"))) {
         QApplication::beep();
         return;

@@ -352,7 +352,13 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
     // Qt's fatal message while it has no platform yet: it would abort next.
     if (type == QtFatalMsg && QGuiApplication::platformName().isEmpty()) {
         const QMutexLocker locked(&start.lock);
+#if defined(Q_OS_WIN)
+        // Qt has said so in a message box of its own, which the player has
+        // closed: a program without a console has no terminal for the line.
+        std::_Exit(1);
+#else
         exitWithNoWindow(start, noWindowReason(start.held, start.calledAs));
+#endif
     }
     if (type == QtFatalMsg) {
         // Any other fatal message goes out as Qt would print it, after those held.
