@@ -8,6 +8,7 @@
 
 #include "checks.h"
 #include "design.h"
+#include "product.h"
 #include "xvfbsession.h"
 
 #include <QDir>
