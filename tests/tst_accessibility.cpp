@@ -6,7 +6,6 @@
 // the window hears: the targets and how to start, each click on a row, the
 // time left at 10 and 5 seconds, and the score once the player has stopped.
 
-#include "window/announcements.h"
 #include "window/forms/announcer.h"
 #include "window/frmkf.h"
 
@@ -46,9 +45,13 @@ QStringList announced;
 QList<QAccessible::Event> announcedBy;
 QList<QObject *> reportedShown;
 QList<QObject *> reportedHidden;
+// The focus events and the messages, in the order they went out.
+QStringList heardInOrder;
 
 void recordEvent(QAccessibleEvent *event)
 {
+    if (event->type() == QAccessible::Focus)
+        heardInOrder.append(QStringLiteral("focus on ") + event->object()->objectName());
     if (event->type() == QAccessible::NameChanged && qobject_cast<forms::Label *>(event->object()))
         renamedLabels.append(event->object());
     if (event->type() == QAccessible::StateChanged
@@ -63,11 +66,13 @@ void recordEvent(QAccessibleEvent *event)
     if (event->type() == QAccessible::Announcement) {
         announced.append(static_cast<QAccessibleAnnouncementEvent *>(event)->message());
         announcedBy.append(event->type());
+        heardInOrder.append(announced.last());
     }
 #endif
     if (event->type() == QAccessible::ObjectShow) {
         announced.append(iface->text(QAccessible::Name));
         announcedBy.append(event->type());
+        heardInOrder.append(announced.last());
     }
 }
 
@@ -88,10 +93,26 @@ QString nameOf(QWidget *widget)
     return accessible(widget)->text(QAccessible::Name);
 }
 
+// What a speech synthesiser says for a key's caption: a lone comma, full
+// stop or hyphen it passes over in silence, so those are named.
+QString spokenName(const QString &caption)
+{
+    static const QHash<QString, QString> named{{QStringLiteral(","), QStringLiteral("comma")},
+                                               {QStringLiteral("."), QStringLiteral("full stop")},
+                                               {QStringLiteral("-"), QStringLiteral("hyphen")}};
+    return named.value(caption, caption);
+}
+
+// When the score must be said after the last beep or key: late enough that
+// the player has stopped and no key echo cuts it, soon enough that they are
+// still waiting for it.
+constexpr int scoreNotBeforeMs = 500;
+constexpr int scoreNotAfterMs = 1000;
+
 // How much later than asked a timer may fire here, on a busy machine: a
-// check that nothing more is said waits this much beyond the quiet after
-// the beeps.
-constexpr int lateTimerMargin = Announcements::quietAfterBeepsMs / 2;
+// check that nothing more is said waits this much beyond the latest time
+// the score may come.
+constexpr int lateTimerMargin = 500;
 
 enum class Row { Yellow, Orange };
 
@@ -229,7 +250,7 @@ private Q_SLOTS:
     void screenReaderPressesAButtonAsAClick();
     void rowKeysSayWhichTargetTheySet_data();
     void rowKeysSayWhichTargetTheySet();
-    void keyCatchersSayHowTheGameStandsAfterTheEnd();
+    void windowSaysHowTheGameStandsAfterTheEnd();
 
     void reportsEachControlShownOrHidden_data();
     void reportsEachControlShownOrHidden();
@@ -255,6 +276,7 @@ void TestAccessibility::init()
     renamedLabels.clear();
     announced.clear();
     announcedBy.clear();
+    heardInOrder.clear();
     reportedShown.clear();
     reportedHidden.clear();
     QVERIFY(gamewindow::open(form));
@@ -271,7 +293,7 @@ void TestAccessibility::cleanup()
 }
 
 // The labels that a click acts on, the keys of the rows and "Continue", are
-// buttons; the rest is static text.
+// buttons; the rest is static text. Each is named as it is said.
 void TestAccessibility::everyLabelReadsItsCaption()
 {
     const QList<forms::Label *> labels = form->findChildren<forms::Label *>();
@@ -282,7 +304,7 @@ void TestAccessibility::everyLabelReadsItsCaption()
         QVERIFY2(iface, qPrintable(label->objectName()));
         QCOMPARE(iface->object(), label);
         QCOMPARE(iface->role(), buttons.contains(label) ? QAccessible::Button : QAccessible::StaticText);
-        QCOMPARE(iface->text(QAccessible::Name), label->caption());
+        QCOMPARE(iface->text(QAccessible::Name), spokenName(label->caption()));
         QCOMPARE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
                  buttons.contains(label));
     }
@@ -398,45 +420,66 @@ void TestAccessibility::rowKeysSayWhichTargetTheySet_data()
 {
     QTest::addColumn<Row>("row");
     QTest::addColumn<char>("character");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
 
     const QString yellow = QStringLiteral("Sets the yellow target");
     const QString orange = QStringLiteral("Sets the orange target");
-    QTest::newRow("yellow 0, the first") << Row::Yellow << '0' << yellow;
-    QTest::newRow("yellow S, the target") << Row::Yellow << 'S' << yellow;
-    QTest::newRow("yellow hyphen, the last") << Row::Yellow << '-' << yellow;
-    QTest::newRow("orange 0, the first") << Row::Orange << '0' << orange;
-    QTest::newRow("orange Q") << Row::Orange << 'Q' << orange;
-    QTest::newRow("orange comma") << Row::Orange << ',' << orange;
+    QTest::newRow("yellow 0, the first") << Row::Yellow << '0' << QStringLiteral("0") << yellow;
+    QTest::newRow("yellow S, the target") << Row::Yellow << 'S' << QStringLiteral("S") << yellow;
+    QTest::newRow("yellow hyphen, the last") << Row::Yellow << '-' << QStringLiteral("hyphen") << yellow;
+    QTest::newRow("orange 0, the first") << Row::Orange << '0' << QStringLiteral("0") << orange;
+    QTest::newRow("orange Q") << Row::Orange << 'Q' << QStringLiteral("Q") << orange;
+    QTest::newRow("orange comma") << Row::Orange << ',' << QStringLiteral("comma") << orange;
+    QTest::newRow("orange full stop") << Row::Orange << '.' << QStringLiteral("full stop") << orange;
 }
 
 void TestAccessibility::rowKeysSayWhichTargetTheySet()
 {
     QFETCH(Row, row);
     QFETCH(char, character);
+    QFETCH(QString, name);
     QFETCH(QString, description);
 
-    QAccessibleInterface *iface = accessible(rowKey(*form, row, character));
-    QCOMPARE(iface->text(QAccessible::Name), QString(QLatin1Char(character)));
+    forms::Label *key = rowKey(*form, row, character);
+    QCOMPARE(key->caption(), QString(QLatin1Char(character)));
+    QAccessibleInterface *iface = accessible(key);
+    QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(iface->text(QAccessible::Description), description);
     QCOMPARE(iface->role(), QAccessible::Button);
 }
 
-// After the end neither catcher takes a key, and a screen reader's "where am
-// I" reads the one that took the last: both say how the game stands, until
-// "Continue" names them after the targets again.
-void TestAccessibility::keyCatchersSayHowTheGameStandsAfterTheEnd()
+// After the end neither catcher takes a key: the window holds the input,
+// and a screen reader's "where am I", also one started or come back after
+// the end, reads it as a window named after its title and how the game
+// stands, until "Continue". The catchers keep the targets' names.
+void TestAccessibility::windowSaysHowTheGameStandsAfterTheEnd()
 {
+    QAccessibleInterface *window = accessible(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("KEY-FRENZY"));
+
+    setScreenReader(true);
     click(*form, Row::Yellow, 'A');
     for (int hit = 0; hit < 7; ++hit)
         gamewindow::strike(*form, hit % 2 ? 't' : 'a');
+    heardInOrder.clear();
     gamewindow::tick(*form, 15);
-    QCOMPARE(nameOf(form->Pic1), QStringLiteral("Time is up. Score 7. Continue to play again."));
-    QCOMPARE(nameOf(form->Pic2), QStringLiteral("Time is up. Score 7. Continue to play again."));
-
-    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    QCOMPARE(form->focusWidget(), form.get());
+    QVERIFY(window->state().focused);
+    QVERIFY(heardInOrder.contains(QStringLiteral("focus on Frmkf")));
+    QCOMPARE(window->text(QAccessible::Name),
+             QStringLiteral("KEY-FRENZY. Time is up. Score 7. Continue to play again."));
+    QCOMPARE(form->windowTitle(), QStringLiteral("KEY-FRENZY"));
     QCOMPARE(nameOf(form->Pic1), QStringLiteral("Yellow target A"));
     QCOMPARE(nameOf(form->Pic2), QStringLiteral("Orange target T"));
+    // The keys struck after the end reach the window and count for nothing.
+    gamewindow::strike(*form, 'a');
+    QCOMPARE(form->points, qint16(7));
+
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("KEY-FRENZY"));
+    QCOMPARE(form->focusWidget(), form->Pic1);
 }
 
 // A screen reader that keeps the states it has read hears of every control
@@ -546,8 +589,14 @@ void TestAccessibility::announcesTheTargetsWhenTheWindowOpens()
     setScreenReader(true);
     QVERIFY(gamewindow::open(form));
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    // Said after the window's activation, once the event loop has run.
-    QTRY_COMPARE(announced, QStringList{QStringLiteral("Yellow target S, orange target T. To start, strike S.")});
+    // Said after the window's activation and the focus on the catcher that
+    // takes the input, which the screen reader reads first: the yellow
+    // target is said once, by the catcher's name.
+    QTRY_COMPARE(announced, QStringList{QStringLiteral("Orange target T. To start, strike S.")});
+    QCOMPARE(nameOf(form->Pic1), QStringLiteral("Yellow target S"));
+    const qsizetype focus = heardInOrder.lastIndexOf(QStringLiteral("focus on Pic1"));
+    QVERIFY2(focus >= 0 && focus < heardInOrder.indexOf(announced.first()),
+             qPrintable(heardInOrder.join(QStringLiteral(" | "))));
 
     // Only the first activation opens the window.
     QWidget other;
@@ -654,9 +703,9 @@ void TestAccessibility::announcesTheScoreOnceTheBeepsHaveStopped()
 
     QElapsedTimer sinceLastBeep;
     sinceLastBeep.start();
-    QTRY_COMPARE(announced, QStringList{QStringLiteral("Time is up. Score 12.")});
-    QVERIFY(sinceLastBeep.elapsed() >= Announcements::quietAfterBeepsMs * 9 / 10);
-    QTest::qWait(Announcements::quietAfterBeepsMs);
+    QTRY_COMPARE_WITH_TIMEOUT(announced, QStringList{QStringLiteral("Time is up. Score 12.")}, scoreNotAfterMs);
+    QVERIFY(sinceLastBeep.elapsed() >= scoreNotBeforeMs);
+    QTest::qWait(scoreNotAfterMs);
     QCOMPARE(announced.size(), 1);
 }
 
@@ -688,16 +737,16 @@ void TestAccessibility::announcesTheScoreOnceThePlayerStopsStriking()
 
     QElapsedTimer sinceLastKey;
     for (int struck = 0; struck < 4; ++struck) {
-        QTest::qWait(Announcements::quietAfterBeepsMs / 2);
+        QTest::qWait(scoreNotBeforeMs / 2);
         QTest::keyClick(gamewindow::keyReceiver(*form), Qt::Key(key));
         sinceLastKey.start();
         QCOMPARE(announced, QStringList{});
     }
-    QTRY_COMPARE(announced, QStringList{QStringLiteral("Time is up. Score 9.")});
-    QVERIFY(sinceLastKey.elapsed() >= Announcements::quietAfterBeepsMs * 9 / 10);
+    QTRY_COMPARE_WITH_TIMEOUT(announced, QStringList{QStringLiteral("Time is up. Score 9.")}, scoreNotAfterMs);
+    QVERIFY(sinceLastKey.elapsed() >= scoreNotBeforeMs);
 
     QTest::keyClick(gamewindow::keyReceiver(*form), Qt::Key(key));
-    QTest::qWait(2 * Announcements::quietAfterBeepsMs);
+    QTest::qWait(scoreNotAfterMs + lateTimerMargin);
     QCOMPARE(announced.size(), 1);
 }
 
@@ -716,10 +765,14 @@ void TestAccessibility::announcesTheTargetsAfterContinue()
     announced.clear();
 
     QCOMPARE(beeps, 1);
+    heardInOrder.clear();
     QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
-    QCOMPARE(announced, QStringList{QStringLiteral("Yellow target A, orange target T. To start, strike A.")});
+    // The catcher that takes the input says the yellow target, then the rest.
+    QCOMPARE(heardInOrder,
+             (QStringList{QStringLiteral("focus on Pic1"), QStringLiteral("Orange target T. To start, strike A.")}));
+    QCOMPARE(nameOf(form->Pic1), QStringLiteral("Yellow target A"));
     QTRY_COMPARE(beeps, 5);
-    QTest::qWait(Announcements::quietAfterBeepsMs + lateTimerMargin);
+    QTest::qWait(scoreNotAfterMs + lateTimerMargin);
     QVERIFY2(announced.size() == 1, qPrintable(announced.join(QStringLiteral(" | "))));
 }
 
@@ -746,7 +799,7 @@ void TestAccessibility::announcesNothingWithoutAScreenReader()
 
     setScreenReader(true);
     QCOMPARE(nameOf(form->findChild<forms::Announcement *>()), QString());
-    QTest::qWait(Announcements::quietAfterBeepsMs + lateTimerMargin);
+    QTest::qWait(scoreNotAfterMs + lateTimerMargin);
     QCOMPARE(announced, QStringList{});
 }
 

@@ -1,52 +1,54 @@
 #include "window/announcements.h"
 
+#include "window/character_table.h"
 #include "window/forms/accessibleevents.h"
 #include "window/forms/announcer.h"
 #include "window/frmkf.h"
+#include "window/gameview.h"
 
 namespace {
 
+// The seconds left that are said during a game.
+constexpr int announcedSeconds[] = {10, 5};
+
 // A character as it is said: a speech synthesiser passes over a lone comma,
 // full stop or hyphen in silence.
-QString spoken(const QString &character)
+QString spoken(QChar character)
 {
-    if (character == u",")
+    switch (character.unicode()) {
+    case u',':
         return QStringLiteral("comma");
-    if (character == u".")
+    case u'.':
         return QStringLiteral("full stop");
-    if (character == u"-")
+    case u'-':
         return QStringLiteral("hyphen");
-    return character;
+    default:
+        return QString(character);
+    }
 }
 
 // The messages end on the character: "A is ..." or "strike A to ..." would
 // be read with the word "a".
-QString yellowTarget(const forms::Label *big)
+QString yellowTarget(const GameView &game)
 {
-    return QStringLiteral("Yellow target %1").arg(spoken(big->caption()));
+    return QStringLiteral("Yellow target %1").arg(spoken(game.yellowTarget()));
 }
 
-QString orangeTarget(const forms::Label *big)
+QString orangeTarget(const GameView &game)
 {
-    return QStringLiteral("Orange target %1").arg(spoken(big->caption()));
+    return QStringLiteral("Orange target %1").arg(spoken(game.orangeTarget()));
 }
 
-QString gameOver(const Frmkf &form)
+QString gameOver(const GameView &game)
 {
-    return QStringLiteral("Time is up. Score %1.").arg(form.Lblpisteet->caption().trimmed());
+    return QStringLiteral("Time is up. Score %1.").arg(game.score());
 }
 
-QString howToStart(const Frmkf &form)
+// Said after the screen reader has read the yellow target from the catcher
+// that takes the input: the rest, without the yellow target again.
+QString howToStart(const GameView &game)
 {
-    const QString yellow = spoken(form.Lblchosen->caption());
-    return QStringLiteral("Yellow target %1, orange target %2. To start, strike %1.")
-        .arg(yellow, spoken(form.Lblchosen2->caption()));
-}
-
-// A number as the window shows it, without the blank before its digits.
-int shownNumber(const forms::Label *label)
-{
-    return label->caption().trimmed().toInt();
+    return QStringLiteral("%1. To start, strike %2.").arg(orangeTarget(game), spoken(game.yellowTarget()));
 }
 
 void rename(QWidget *widget, const QString &name)
@@ -63,9 +65,10 @@ Announcements::Announcements(Frmkf *form)
     , m_announcer(new forms::Announcer(form))
 {
     m_announcer->setObjectName(QStringLiteral("Announcer"));
-    nameKeyCatchers();
-    describeRows();
+    nameRowKeys();
 
+    // The state fields hold the start's values once the window has loaded.
+    connect(form, &forms::Form::loaded, this, &Announcements::nameWindowAndCatchers);
     connect(form, &forms::Form::opened, this, &Announcements::windowOpened);
     connect(form->Label1, &forms::LabelArray::clicked, this, [this](qint16 index) { rowClicked(Row::Yellow, index); });
     connect(form->Label2, &forms::LabelArray::clicked, this, [this](qint16 index) { rowClicked(Row::Orange, index); });
@@ -81,46 +84,48 @@ Announcements::Announcements(Frmkf *form)
 
 void Announcements::windowOpened()
 {
-    m_announcer->announce(howToStart(m_form));
+    m_announcer->announce(howToStart(GameView(m_form)));
 }
 
 void Announcements::rowClicked(Row row, qint16 index)
 {
+    const GameView game(m_form);
     const bool yellow = row == Row::Yellow;
-    const forms::Label *big = yellow ? m_form.Lblchosen : m_form.Lblchosen2;
-    const forms::Label *key = (*(yellow ? m_form.Label1 : m_form.Label2))[index];
+    const QChar key = QLatin1Char(characterTable[std::size_t(index)]);
     // The click made the key the row's target, or it was the other row's
-    // target already and the caption stayed.
-    if (big->caption() == key->caption()) {
-        nameKeyCatchers();
-        m_announcer->announce(yellow ? yellowTarget(big) : orangeTarget(big));
+    // target already and the target stayed.
+    if (key == (yellow ? game.yellowTarget() : game.orangeTarget())) {
+        nameWindowAndCatchers();
+        m_announcer->announce(yellow ? yellowTarget(game) : orangeTarget(game));
     } else {
         const QString other = yellow ? QStringLiteral("orange") : QStringLiteral("yellow");
-        m_announcer->announce(QStringLiteral("The %1 target is %2").arg(other, spoken(key->caption())));
+        m_announcer->announce(QStringLiteral("The %1 target is %2").arg(other, spoken(key)));
     }
 }
 
 void Announcements::continueClicked()
 {
-    if (!m_form.Lbljatka->isHidden())
-        return;
     m_scoreWhenQuiet.stop();
-    nameKeyCatchers();
-    m_announcer->announce(howToStart(m_form));
+    nameWindowAndCatchers();
+    m_announcer->announce(howToStart(GameView(m_form)));
 }
 
 void Announcements::ticked()
 {
-    const int secondsLeft = 10 * shownNumber(m_form.Lblkello3) + shownNumber(m_form.Lblkello4);
-    if (secondsLeft == 10 || secondsLeft == 5)
-        m_announcer->announce(QStringLiteral("%1 seconds left").arg(secondsLeft));
+    const GameView game(m_form);
+    if (game.stage() != GameView::Stage::Running)
+        return;
+    for (const int seconds : announcedSeconds) {
+        if (game.secondsLeft() == seconds)
+            m_announcer->announce(QStringLiteral("%1 seconds left").arg(seconds));
+    }
 }
 
 void Announcements::beeped()
 {
     // Only the end of a game beeps. Each beep puts the score off again, so
     // that it is said once, after the last, however the beeps are spaced.
-    nameKeyCatchers();
+    nameWindowAndCatchers();
     if (forms::accessibilityActive())
         m_scoreWhenQuiet.start();
 }
@@ -135,33 +140,37 @@ void Announcements::keyNotCaught()
 
 void Announcements::sayScore()
 {
-    if (m_form.Lbljatka->isHidden())
-        return;
-    m_announcer->announce(gameOver(m_form));
+    const GameView game(m_form);
+    if (game.stage() == GameView::Stage::Over)
+        m_announcer->announce(gameOver(game));
 }
 
-// While a game is on, each catcher is named after the target it waits for.
-// After the end both take no keys until "Continue", and the one that took
-// them last is where a screen reader finds the input: both say how the game
-// stands.
-void Announcements::nameKeyCatchers()
+// Each catcher is named after the target it waits for. After the end
+// neither takes keys until "Continue": the window holds the input then,
+// and it says how the game stands after its title.
+void Announcements::nameWindowAndCatchers()
 {
-    if (!m_form.Lbljatka->isHidden()) {
-        const QString over = gameOver(m_form) + QStringLiteral(" Continue to play again.");
-        rename(m_form.Pic1, over);
-        rename(m_form.Pic2, over);
-        return;
+    const GameView game(m_form);
+    rename(m_form.Pic1, yellowTarget(game));
+    rename(m_form.Pic2, orangeTarget(game));
+    if (game.stage() == GameView::Stage::Over)
+        rename(&m_form, QStringLiteral("%1. %2 Continue to play again.").arg(m_form.windowTitle(), gameOver(game)));
+    else
+        rename(&m_form, QString());
+}
+
+// Without a pixel changed: each key is named as it is said, so that the rows
+// read as lines of characters, and says which target a click on it sets.
+void Announcements::nameRowKeys()
+{
+    for (const auto &[row, description] : {std::pair{m_form.Label1, QStringLiteral("Sets the yellow target")},
+                                           std::pair{m_form.Label2, QStringLiteral("Sets the orange target")}}) {
+        for (qint16 i = 0; i < characterCount; ++i) {
+            forms::Label *key = (*row)[i];
+            const QString name = spoken(QLatin1Char(characterTable[std::size_t(i)]));
+            if (name != key->caption())
+                key->setAccessibleName(name);
+            key->setAccessibleDescription(description);
+        }
     }
-    rename(m_form.Pic1, yellowTarget(m_form.Lblchosen));
-    rename(m_form.Pic2, orangeTarget(m_form.Lblchosen2));
-}
-
-// Without a pixel changed: the rows read as lines of characters, and each
-// key says which target a click on it sets.
-void Announcements::describeRows()
-{
-    for (forms::Label *key : *m_form.Label1)
-        key->setAccessibleDescription(QStringLiteral("Sets the yellow target"));
-    for (forms::Label *key : *m_form.Label2)
-        key->setAccessibleDescription(QStringLiteral("Sets the orange target"));
 }

@@ -10,14 +10,17 @@ namespace forms {
 class Announcer;
 } // namespace forms
 
-// What a screen reader tells a player who cannot see the window, read off
-// what the handlers show: both targets and how to start when the window
-// opens and after "Continue", the outcome of each click on a row, the time
-// left at 10 and at 5 seconds, and the score at the end. It names the key
-// catchers after the targets they wait for, which the screen reader reads
-// as the input passes to each, and after the end of a game after the score
-// and "Continue", which the screen reader's "where am I" reads; and it
-// describes each key of the rows by the target it sets. Nothing for each
+// What a screen reader tells a player who cannot see the window, from how
+// the game stands (GameView): the orange target and how to start when the
+// window opens and after "Continue", where the screen reader has just read
+// the yellow target from the key catcher that holds the input; the outcome
+// of each click on a row; the time left at 10 and at 5 seconds; and the
+// score at the end. It names the key catchers after the targets they wait
+// for, which the screen reader reads as the input passes to each; after
+// the end the window holds the input and is named after the score and
+// "Continue", which the screen reader's "where am I" reads, also one
+// started or come back after the end. The keys of the rows are named as
+// they are said, and each describes the target it sets. Nothing for each
 // point: the screen reader's echo of every key struck would cut it off.
 //
 // It acts on the window's events after the handlers, so the window creates
@@ -46,8 +49,8 @@ private:
     void keyNotCaught();
     void sayScore();
 
-    void nameKeyCatchers();
-    void describeRows();
+    void nameWindowAndCatchers();
+    void nameRowKeys();
 
     Frmkf &m_form;
     forms::Announcer *m_announcer;

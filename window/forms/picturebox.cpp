@@ -96,6 +96,7 @@ void passKeyboardInput(QWidget *window, QWidget *from)
         }
         candidate = candidate->nextInFocusChain();
     } while (candidate != from);
+    window->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace forms
