@@ -6,7 +6,9 @@
 // the window hears: the targets and how to start, each click on a row, the
 // time left at 10 and 5 seconds, and the score once the player has stopped.
 
+#include "window/forms/accessibleevents.h"
 #include "window/forms/announcer.h"
+#include "window/forms/picturebox.h"
 #include "window/frmkf.h"
 
 #include "gamewindow.h"
@@ -47,11 +49,34 @@ QList<QObject *> reportedShown;
 QList<QObject *> reportedHidden;
 // The focus events and the messages, in the order they went out.
 QStringList heardInOrder;
+// What a screen reader reads of each control that takes the focus: its name
+// and its description.
+QStringList focusReads;
+// Each change of the name or the description of the control that took the
+// focus last, as "name: ..." or "description: ...": a screen reader says
+// those of the control it takes to hold the input.
+QObject *lastFocused = nullptr;
+QStringList focusedChanges;
+
+QString readOnFocus(QAccessibleInterface *iface)
+{
+    const QString description = iface->text(QAccessible::Description);
+    return description.isEmpty() ? iface->text(QAccessible::Name)
+                                 : iface->text(QAccessible::Name) + QStringLiteral(". ") + description;
+}
 
 void recordEvent(QAccessibleEvent *event)
 {
-    if (event->type() == QAccessible::Focus)
+    if (event->type() == QAccessible::Focus) {
         heardInOrder.append(QStringLiteral("focus on ") + event->object()->objectName());
+        focusReads.append(readOnFocus(event->accessibleInterface()));
+        lastFocused = event->object();
+    }
+    if (event->object() == lastFocused && event->type() == QAccessible::NameChanged)
+        focusedChanges.append(QStringLiteral("name: ") + event->accessibleInterface()->text(QAccessible::Name));
+    if (event->object() == lastFocused && event->type() == QAccessible::DescriptionChanged)
+        focusedChanges.append(QStringLiteral("description: ")
+                              + event->accessibleInterface()->text(QAccessible::Description));
     if (event->type() == QAccessible::NameChanged && qobject_cast<forms::Label *>(event->object()))
         renamedLabels.append(event->object());
     if (event->type() == QAccessible::StateChanged
@@ -251,20 +276,22 @@ private Q_SLOTS:
     void rowKeysSayWhichTargetTheySet_data();
     void rowKeysSayWhichTargetTheySet();
     void windowSaysHowTheGameStandsAfterTheEnd();
+    void whatHoldsTheInputIsNeverRenamed_data();
+    void whatHoldsTheInputIsNeverRenamed();
 
     void reportsEachControlShownOrHidden_data();
     void reportsEachControlShownOrHidden();
     void tellsAtSpiTheVisibleState();
 
     void announcerIsAHiddenNotificationInAStatusBar();
-    void announcesTheTargetsWhenTheWindowOpens();
+    void saysTheTargetsWhenTheWindowOpens();
     void announcesEachClickOnARow_data();
     void announcesEachClickOnARow();
     void announcesTheTimeLeftAtTenAndFive();
     void announcesTheScoreOnceTheBeepsHaveStopped();
     void announcesTheScoreOnceThePlayerStopsStriking_data();
     void announcesTheScoreOnceThePlayerStopsStriking();
-    void announcesTheTargetsAfterContinue();
+    void saysTheTargetsAfterContinue();
     void announcesNothingWithoutAScreenReader();
 
 private:
@@ -277,6 +304,9 @@ void TestAccessibility::init()
     announced.clear();
     announcedBy.clear();
     heardInOrder.clear();
+    focusReads.clear();
+    lastFocused = nullptr;
+    focusedChanges.clear();
     reportedShown.clear();
     reportedHidden.clear();
     QVERIFY(gamewindow::open(form));
@@ -327,7 +357,7 @@ void TestAccessibility::namesAtStart_data()
     row("Lblkello3", " 1", QAccessible::StaticText);
     row("Lblkello4", " 5", QAccessible::StaticText);
     row("Lblpisteet", " 0", QAccessible::StaticText);
-    row("Pic1", "Yellow target S", QAccessible::Client);
+    row("Pic1", "New game", QAccessible::Client);
     row("Pic2", "Orange target T", QAccessible::Client);
 }
 
@@ -480,6 +510,56 @@ void TestAccessibility::windowSaysHowTheGameStandsAfterTheEnd()
     QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("KEY-FRENZY"));
     QCOMPARE(form->focusWidget(), form->Pic1);
+    QCOMPARE(nameOf(form->Pic1), QStringLiteral("New game"));
+}
+
+void TestAccessibility::whatHoldsTheInputIsNeverRenamed_data()
+{
+    QTest::addColumn<int>("strikes");
+
+    QTest::newRow("the end waits for yellow") << 4;
+    QTest::newRow("the end waits for orange") << 3;
+}
+
+// A screen reader says a new name or description of what holds the input,
+// and Orca 48 takes a new name for a move of the focus, which ends its flat
+// review. Only a click on a row, before a game, changes the description of
+// the catcher that holds the input, and only the end renames what holds it,
+// the window, after the score: not the strikes, the keys after the end, nor
+// "Continue".
+void TestAccessibility::whatHoldsTheInputIsNeverRenamed()
+{
+    QFETCH(int, strikes);
+
+    form.reset();
+    setScreenReader(true);
+    QVERIFY(gamewindow::open(form));
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(lastFocused, form->Pic1);
+
+    click(*form, Row::Yellow, 'Q');
+    click(*form, Row::Orange, ',');
+    for (int hit = 0; hit < strikes; ++hit)
+        gamewindow::strike(*form, hit % 2 ? ',' : 'q');
+    QCOMPARE(form->points, qint16(strikes));
+    gamewindow::tick(*form, 15);
+    QCOMPARE(form->focusWidget(), form.get());
+    QTRY_VERIFY(nameOf(form.get()).contains(QLatin1String("Time is up")));
+    gamewindow::strike(*form, 'q');
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    QCOMPARE(form->focusWidget(), form->Pic1);
+    click(*form, Row::Yellow, 'A');
+    gamewindow::strike(*form, 'a');
+    gamewindow::strike(*form, ',');
+
+    QCOMPARE(
+        focusedChanges,
+        (QStringList{QStringLiteral("description: Yellow target Q, orange target T. To start, strike Q."),
+                     QStringLiteral("description: Yellow target Q, orange target comma. To start, strike Q."),
+                     QStringLiteral("name: KEY-FRENZY. Time is up. Score %1. Continue to play again.").arg(strikes),
+                     QStringLiteral("description: Yellow target A, orange target comma. To start, strike A.")}));
+    QCOMPARE(lastFocused, form->Pic1);
+    QCOMPARE(readOnFocus(accessible(form->Pic1)), QStringLiteral("Yellow target A"));
 }
 
 // A screen reader that keeps the states it has read hears of every control
@@ -583,22 +663,19 @@ void TestAccessibility::announcerIsAHiddenNotificationInAStatusBar()
     QCOMPARE(announcedBy, QList<QAccessible::Event>{announcing});
 }
 
-void TestAccessibility::announcesTheTargetsWhenTheWindowOpens()
+void TestAccessibility::saysTheTargetsWhenTheWindowOpens()
 {
     form.reset();
     setScreenReader(true);
     QVERIFY(gamewindow::open(form));
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    // Said after the window's activation and the focus on the catcher that
-    // takes the input, which the screen reader reads first: the yellow
-    // target is said once, by the catcher's name.
-    QTRY_COMPARE(announced, QStringList{QStringLiteral("Orange target T. To start, strike S.")});
-    QCOMPARE(nameOf(form->Pic1), QStringLiteral("Yellow target S"));
-    const qsizetype focus = heardInOrder.lastIndexOf(QStringLiteral("focus on Pic1"));
-    QVERIFY2(focus >= 0 && focus < heardInOrder.indexOf(announced.first()),
-             qPrintable(heardInOrder.join(QStringLiteral(" | "))));
+    // The catcher that takes the input says it all as the screen reader
+    // reads it: each target once, and no announcement on top of it.
+    QTRY_VERIFY(heardInOrder.contains(QStringLiteral("focus on Pic1")));
+    QCOMPARE(focusReads.at(heardInOrder.lastIndexOf(QStringLiteral("focus on Pic1"))),
+             QStringLiteral("New game. Yellow target S, orange target T. To start, strike S."));
 
-    // Only the first activation opens the window.
+    // Nor after another activation.
     QWidget other;
     other.show();
     other.activateWindow();
@@ -606,7 +683,7 @@ void TestAccessibility::announcesTheTargetsWhenTheWindowOpens()
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::qWait(0);
-    QCOMPARE(announced.size(), 1);
+    QCOMPARE(announced, QStringList{});
 }
 
 // Each key is clicked twice: the second click says the same again, for a
@@ -616,42 +693,64 @@ void TestAccessibility::announcesEachClickOnARow_data()
     QTest::addColumn<Row>("row");
     QTest::addColumn<char>("character");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("yellowCatcher");
+    QTest::addColumn<bool>("newTarget");
+    QTest::addColumn<QString>("howToStart");
     QTest::addColumn<QString>("orangeCatcher");
 
-    const auto row = [](const char *name, Row r, char c, const char *message, const char *yellow, const char *orange) {
-        QTest::newRow(name) << r << c << QString::fromLatin1(message) << QString::fromLatin1(yellow)
+    const auto row = [](const char *name, Row r, char c, const char *message, bool newTarget, const char *howToStart,
+                        const char *orange) {
+        QTest::newRow(name) << r << c << QString::fromLatin1(message) << newTarget << QString::fromLatin1(howToStart)
                             << QString::fromLatin1(orange);
     };
-    row("yellow Q", Row::Yellow, 'Q', "Yellow target Q", "Yellow target Q", "Orange target T");
-    row("yellow S, its own", Row::Yellow, 'S', "Yellow target S", "Yellow target S", "Orange target T");
-    row("yellow T, refused", Row::Yellow, 'T', "The orange target is T", "Yellow target S", "Orange target T");
-    row("orange A", Row::Orange, 'A', "Orange target A", "Yellow target S", "Orange target A");
-    row("orange S, refused", Row::Orange, 'S', "The yellow target is S", "Yellow target S", "Orange target T");
-    row("yellow 7", Row::Yellow, '7', "Yellow target 7", "Yellow target 7", "Orange target T");
-    row("yellow comma", Row::Yellow, ',', "Yellow target comma", "Yellow target comma", "Orange target T");
-    row("orange full stop", Row::Orange, '.', "Orange target full stop", "Yellow target S", "Orange target full stop");
-    row("orange hyphen", Row::Orange, '-', "Orange target hyphen", "Yellow target S", "Orange target hyphen");
+    const char *start = "Yellow target S, orange target T. To start, strike S.";
+    row("yellow Q", Row::Yellow, 'Q', "Yellow target Q", true, "Yellow target Q, orange target T. To start, strike Q.",
+        "Orange target T");
+    row("yellow S, its own", Row::Yellow, 'S', "Yellow target S", false, start, "Orange target T");
+    row("yellow T, refused", Row::Yellow, 'T', "The orange target is T", false, start, "Orange target T");
+    row("orange A", Row::Orange, 'A', "Orange target A", true, "Yellow target S, orange target A. To start, strike S.",
+        "Orange target A");
+    row("orange S, refused", Row::Orange, 'S', "The yellow target is S", false, start, "Orange target T");
+    row("yellow 7", Row::Yellow, '7', "Yellow target 7", true, "Yellow target 7, orange target T. To start, strike 7.",
+        "Orange target T");
+    row("yellow comma", Row::Yellow, ',', "Yellow target comma", true,
+        "Yellow target comma, orange target T. To start, strike comma.", "Orange target T");
+    row("orange full stop", Row::Orange, '.', "Orange target full stop", true,
+        "Yellow target S, orange target full stop. To start, strike S.", "Orange target full stop");
+    row("orange hyphen", Row::Orange, '-', "Orange target hyphen", true,
+        "Yellow target S, orange target hyphen. To start, strike S.", "Orange target hyphen");
 }
 
+// A new target is heard once: from the new description of the catcher that
+// holds the input where Qt tells a screen reader its text, or else from an
+// announcement. The second click on the same key changes nothing, and is
+// announced.
 void TestAccessibility::announcesEachClickOnARow()
 {
     QFETCH(Row, row);
     QFETCH(char, character);
     QFETCH(QString, message);
-    QFETCH(QString, yellowCatcher);
+    QFETCH(bool, newTarget);
+    QFETCH(QString, howToStart);
     QFETCH(QString, orangeCatcher);
 
     setScreenReader(true);
+    QVERIFY(form->Pic1->holdsInput());
+    lastFocused = form->Pic1;
+    const QString description = QStringLiteral("description: ") + howToStart;
     click(*form, row, character);
-    QCOMPARE(announced, QStringList{message});
-    QCOMPARE(nameOf(form->Pic1), yellowCatcher);
+    const bool described = newTarget && forms::descriptionChangesAreSaid;
+    QCOMPARE(announced, described ? QStringList{} : QStringList{message});
+    QCOMPARE(focusedChanges, newTarget ? QStringList{description} : QStringList{});
+    QCOMPARE(nameOf(form->Pic1), QStringLiteral("New game"));
+    QCOMPARE(accessible(form->Pic1)->text(QAccessible::Description), howToStart);
     QCOMPARE(nameOf(form->Pic2), orangeCatcher);
 
+    announced.clear();
+    focusedChanges.clear();
     click(*form, row, character);
-    QCOMPARE(announced, QStringList(2, message));
-    QCOMPARE(nameOf(form->Pic1), yellowCatcher);
-    QCOMPARE(nameOf(form->Pic2), orangeCatcher);
+    QCOMPARE(announced, QStringList{message});
+    QCOMPARE(focusedChanges, QStringList{});
+    QCOMPARE(accessible(form->Pic1)->text(QAccessible::Description), howToStart);
 }
 
 void TestAccessibility::announcesTheTimeLeftAtTenAndFive()
@@ -751,9 +850,9 @@ void TestAccessibility::announcesTheScoreOnceThePlayerStopsStriking()
 }
 
 // "Continue" while the end's beeps still sound, before the score is said:
-// the next game's targets only, also once the beeps are over and the quiet
-// after them has passed.
-void TestAccessibility::announcesTheTargetsAfterContinue()
+// the next game's targets only, from the catcher that takes the input, and
+// no score once the beeps are over and the quiet after them has passed.
+void TestAccessibility::saysTheTargetsAfterContinue()
 {
     setScreenReader(true);
     int beeps = 0;
@@ -766,14 +865,17 @@ void TestAccessibility::announcesTheTargetsAfterContinue()
 
     QCOMPARE(beeps, 1);
     heardInOrder.clear();
+    focusReads.clear();
     QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
-    // The catcher that takes the input says the yellow target, then the rest.
-    QCOMPARE(heardInOrder,
-             (QStringList{QStringLiteral("focus on Pic1"), QStringLiteral("Orange target T. To start, strike A.")}));
-    QCOMPARE(nameOf(form->Pic1), QStringLiteral("Yellow target A"));
+    // The catcher that takes the input says it all, already named so as the
+    // focus reaches it.
+    QCOMPARE(heardInOrder, QStringList{QStringLiteral("focus on Pic1")});
+    QCOMPARE(focusReads,
+             QStringList{QStringLiteral("New game. Yellow target A, orange target T. To start, strike A.")});
+    QCOMPARE(announced, QStringList{});
     QTRY_COMPARE(beeps, 5);
     QTest::qWait(scoreNotAfterMs + lateTimerMargin);
-    QVERIFY2(announced.size() == 1, qPrintable(announced.join(QStringLiteral(" | "))));
+    QVERIFY2(announced.isEmpty(), qPrintable(announced.join(QStringLiteral(" | "))));
 }
 
 // Play with no screen reader costs no announcement: none is kept to be read

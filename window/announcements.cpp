@@ -44,17 +44,26 @@ QString gameOver(const GameView &game)
     return QStringLiteral("Time is up. Score %1.").arg(game.score());
 }
 
-// Said after the screen reader has read the yellow target from the catcher
-// that takes the input: the rest, without the yellow target again.
 QString howToStart(const GameView &game)
 {
-    return QStringLiteral("%1. To start, strike %2.").arg(orangeTarget(game), spoken(game.yellowTarget()));
+    const QString yellow = spoken(game.yellowTarget());
+    return QStringLiteral("Yellow target %1, orange target %2. To start, strike %1.")
+        .arg(yellow, spoken(game.orangeTarget()));
 }
 
 void rename(QWidget *widget, const QString &name)
 {
     if (widget->accessibleName() != name)
         widget->setAccessibleName(name);
+}
+
+// Returns whether the description changed.
+bool describe(QWidget *widget, const QString &description)
+{
+    if (widget->accessibleDescription() == description)
+        return false;
+    widget->setAccessibleDescription(description);
+    return true;
 }
 
 } // namespace
@@ -68,8 +77,9 @@ Announcements::Announcements(Frmkf *form)
     nameRowKeys();
 
     // The state fields hold the start's values once the window has loaded.
-    connect(form, &forms::Form::loaded, this, &Announcements::nameWindowAndCatchers);
-    connect(form, &forms::Form::opened, this, &Announcements::windowOpened);
+    connect(form, &forms::Form::loaded, this, &Announcements::nameCatchers);
+    // The first strike takes the input from Pic1, "Continue" gives it back.
+    connect(form->Pic1, &forms::PictureBox::enabledChanged, this, &Announcements::nameCatchers);
     connect(form->Label1, &forms::LabelArray::clicked, this, [this](qint16 index) { rowClicked(Row::Yellow, index); });
     connect(form->Label2, &forms::LabelArray::clicked, this, [this](qint16 index) { rowClicked(Row::Orange, index); });
     connect(form->Lbljatka, &forms::Label::clicked, this, &Announcements::continueClicked);
@@ -82,11 +92,6 @@ Announcements::Announcements(Frmkf *form)
     connect(&m_scoreWhenQuiet, &QTimer::timeout, this, &Announcements::sayScore);
 }
 
-void Announcements::windowOpened()
-{
-    m_announcer->announce(howToStart(GameView(m_form)));
-}
-
 void Announcements::rowClicked(Row row, qint16 index)
 {
     const GameView game(m_form);
@@ -94,9 +99,11 @@ void Announcements::rowClicked(Row row, qint16 index)
     const QChar key = QLatin1Char(characterTable[std::size_t(index)]);
     // The click made the key the row's target, or it was the other row's
     // target already and the target stayed.
+    // A new target changes the description of Pic1, which holds the input
+    // before a game: where a screen reader says that, it is all it needs.
     if (key == (yellow ? game.yellowTarget() : game.orangeTarget())) {
-        nameWindowAndCatchers();
-        m_announcer->announce(yellow ? yellowTarget(game) : orangeTarget(game));
+        if (!nameCatchers() || !forms::descriptionChangesAreSaid)
+            m_announcer->announce(yellow ? yellowTarget(game) : orangeTarget(game));
     } else {
         const QString other = yellow ? QStringLiteral("orange") : QStringLiteral("yellow");
         m_announcer->announce(QStringLiteral("The %1 target is %2").arg(other, spoken(key)));
@@ -106,8 +113,7 @@ void Announcements::rowClicked(Row row, qint16 index)
 void Announcements::continueClicked()
 {
     m_scoreWhenQuiet.stop();
-    nameWindowAndCatchers();
-    m_announcer->announce(howToStart(GameView(m_form)));
+    nameWindow();
 }
 
 void Announcements::ticked()
@@ -125,7 +131,7 @@ void Announcements::beeped()
 {
     // Only the end of a game beeps. Each beep puts the score off again, so
     // that it is said once, after the last, however the beeps are spaced.
-    nameWindowAndCatchers();
+    nameWindow();
     if (forms::accessibilityActive())
         m_scoreWhenQuiet.start();
 }
@@ -145,14 +151,41 @@ void Announcements::sayScore()
         m_announcer->announce(gameOver(game));
 }
 
-// Each catcher is named after the target it waits for. After the end
-// neither takes keys until "Continue": the window holds the input then,
-// and it says how the game stands after its title.
-void Announcements::nameWindowAndCatchers()
+// During a game each catcher is named after the target it waits for.
+// Before a game Pic1 holds the input, named "New game" and described by both
+// targets and how to start: a click on a row changes its description and
+// never its name, which Orca 48 would take for a move of the focus that ends
+// its flat review. Pic1 is renamed only while it holds no input, before
+// "Continue" gives it the input and after the first strike has passed it
+// on: a screen reader reads out a new name or description of what holds the
+// input. Orca 43 does so also of the catcher that held it last, until it
+// has seen the window take it at the end: so at the end Pic1 keeps its name
+// until "Continue". Returns whether Pic1's description changed.
+bool Announcements::nameCatchers()
 {
     const GameView game(m_form);
-    rename(m_form.Pic1, yellowTarget(game));
+    bool described = false;
+    switch (game.stage()) {
+    case GameView::Stage::Ready:
+        rename(m_form.Pic1, QStringLiteral("New game"));
+        described = describe(m_form.Pic1, howToStart(game));
+        break;
+    case GameView::Stage::Running:
+        rename(m_form.Pic1, yellowTarget(game));
+        described = describe(m_form.Pic1, QString());
+        break;
+    case GameView::Stage::Over:
+        break;
+    }
     rename(m_form.Pic2, orangeTarget(game));
+    return described;
+}
+
+// After the end neither catcher takes keys until "Continue": the window
+// holds the input then, and it says how the game stands after its title.
+void Announcements::nameWindow()
+{
+    const GameView game(m_form);
     if (game.stage() == GameView::Stage::Over)
         rename(&m_form, QStringLiteral("%1. %2 Continue to play again.").arg(m_form.windowTitle(), gameOver(game)));
     else

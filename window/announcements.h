@@ -11,15 +11,12 @@ class Announcer;
 } // namespace forms
 
 // What a screen reader tells a player who cannot see the window, from how
-// the game stands (GameView): the orange target and how to start when the
-// window opens and after "Continue", where the screen reader has just read
-// the yellow target from the key catcher that holds the input; the outcome
-// of each click on a row; the time left at 10 and at 5 seconds; and the
-// score at the end. It names the key catchers after the targets they wait
-// for, which the screen reader reads as the input passes to each; after
-// the end the window holds the input and is named after the score and
-// "Continue", which the screen reader's "where am I" reads, also one
-// started or come back after the end. The keys of the rows are named as
+// the game stands (GameView): the outcome of each click on a row, the time
+// left at 10 and at 5 seconds, and the score at the end. It names the key
+// catchers, which the screen reader reads as the input passes to each and
+// in its "where am I": before a game Pic1 says both targets and how to
+// start, during a game each catcher the target it waits for, and after the
+// end the window, which holds the input then, the score and "Continue". The keys of the rows are named as
 // they are said, and each describes the target it sets. Nothing for each
 // point: the screen reader's echo of every key struck would cut it off.
 //
@@ -41,7 +38,6 @@ public:
 private:
     enum class Row { Yellow, Orange };
 
-    void windowOpened();
     void rowClicked(Row row, qint16 index);
     void continueClicked();
     void ticked();
@@ -49,7 +45,8 @@ private:
     void keyNotCaught();
     void sayScore();
 
-    void nameWindowAndCatchers();
+    bool nameCatchers();
+    void nameWindow();
     void nameRowKeys();
 
     Frmkf &m_form;

@@ -36,6 +36,12 @@ public:
     // For tests: whether this box holds the window's keyboard input.
     bool holdsInput() const;
 
+Q_SIGNALS:
+    // The box has been enabled or disabled, told while it holds no input:
+    // once enabled, before it may take the input; once disabled, after it
+    // has passed it on, as the rules below say.
+    void enabledChanged(bool enabled);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
