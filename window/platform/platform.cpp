@@ -28,6 +28,10 @@
 #include <unistd.h>
 #endif
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <xcb/xcb.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -317,6 +321,40 @@ void preferX11Platform()
 #endif
 }
 
+namespace {
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+// The accessibility bus's address that the X server at DISPLAY publishes
+// on its first screen's root window, as at-spi-bus-launcher sets it
+// (AT_SPI_BUS), or nothing.
+QByteArray accessibilityBusOnRootWindow()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return {};
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    QByteArray address;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        constexpr char name[] = "AT_SPI_BUS";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_property_reply_t *property = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_STRING, 0, 1024), nullptr);
+            if (property && property->format == 8)
+                address = QByteArray(static_cast<const char *>(xcb_get_property_value(property)),
+                                     xcb_get_property_value_length(property));
+            std::free(property);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return address;
+}
+#endif
+
+} // namespace
+
 void startNoSessionBus()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -331,6 +369,14 @@ void startNoSessionBus()
         && userBus.st_uid == ::getuid())
         return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
+    // Qt finds the accessibility bus through the session bus, and reads the
+    // address that the X root window publishes only where it has one: given
+    // the address, it connects to the bus itself, where screen readers are.
+    if (qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
+        const QByteArray accessibilityBus = accessibilityBusOnRootWindow();
+        if (!accessibilityBus.isEmpty())
+            qputenv("AT_SPI_BUS_ADDRESS", accessibilityBus);
+    }
 #endif
 }
 
