@@ -15,11 +15,15 @@ void preferX11Platform();
 // start one for Qt's accessibility on an X display, through dbus-launch: a
 // bus that outlives the program and is recorded in ~/.dbus. This gives libdbus
 // an address of no transport instead, so that it starts nothing and writes
-// nothing; a bus that the session has is used as before. Qt then finds the
-// accessibility bus only where it is named: this names the one that the X
-// root window publishes (AT_SPI_BUS), unless AT_SPI_BUS_ADDRESS is set. Call
-// it before the QApplication exists.
+// nothing; a bus that the session has is used as before. Call it before the
+// QApplication exists.
 void startNoSessionBus();
+// Without a session bus Qt finds the accessibility bus only where it is
+// named: where startNoSessionBus() gave libdbus no bus and
+// AT_SPI_BUS_ADDRESS is not set, this names the one that the X root window
+// publishes (AT_SPI_BUS), read on Qt's own X connection. Call it once the
+// QApplication exists, before the first window.
+void useAccessibilityBusOfRootWindow();
 
 // Where there is no window to open (no display, no X server answering or
 // one refusing the connection, a platform plugin that is not installed), Qt
