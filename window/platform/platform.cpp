@@ -377,10 +377,14 @@ void useAccessibilityBusOfRootWindow()
     // the address, it connects to the bus itself, where screen readers are.
     if (qgetenv("DBUS_SESSION_BUS_ADDRESS") != noSessionBus || !qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS"))
         return;
-    const auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11)
+    // The offscreen platform may answer for X11 too, with no connection.
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb"))
         return;
-    const QByteArray address = accessibilityBusOnRootWindow(x11->connection());
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const QByteArray address = accessibilityBusOnRootWindow(connection);
     if (!address.isEmpty())
         qputenv("AT_SPI_BUS_ADDRESS", address);
 #endif
