@@ -98,9 +98,9 @@ void Announcements::rowClicked(Row row, qint16 index)
     const bool yellow = row == Row::Yellow;
     const QChar key = QLatin1Char(characterTable[std::size_t(index)]);
     // The click made the key the row's target, or it was the other row's
-    // target already and the target stayed.
-    // A new target changes the description of Pic1, which holds the input
-    // before a game: where a screen reader says that, it is all it needs.
+    // target already and the target stayed. A new target changes the
+    // description of Pic1, which holds the input before a game: where a
+    // screen reader can say that, it needs nothing more.
     if (key == (yellow ? game.yellowTarget() : game.orangeTarget())) {
         if (!nameCatchers() || !forms::descriptionChangesAreSaid)
             m_announcer->announce(yellow ? yellowTarget(game) : orangeTarget(game));
