@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
     platform::platformStarted();
+    platform::useAccessibilityBusOfRootWindow();
     QApplication::setApplicationName(QStringLiteral(KEYFRENZY_NAME));
     QApplication::setApplicationVersion(QStringLiteral(KEYFRENZY_VERSION));
     // Lets the desktop match the window to its menu entry and icon.

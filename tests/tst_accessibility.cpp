@@ -6,12 +6,14 @@
 // the window hears: the targets and how to start, each click on a row, the
 // time left at 10 and 5 seconds, and the score once the player has stopped.
 
-#include "window/announcements.h"
+#include "window/forms/accessibleevents.h"
 #include "window/forms/announcer.h"
+#include "window/forms/picturebox.h"
 #include "window/frmkf.h"
 
 #include "gamewindow.h"
 #include "rowcharacters.h"
+#include "rules.h"
 
 #include <QAccessible>
 #include <QDBusConnection>
@@ -46,9 +48,36 @@ QStringList announced;
 QList<QAccessible::Event> announcedBy;
 QList<QObject *> reportedShown;
 QList<QObject *> reportedHidden;
+// The focus events and the messages, in the order they went out.
+QStringList heardInOrder;
+// What a screen reader reads of each control that takes the focus: its name
+// and its description.
+QStringList focusReads;
+// Each change of the name or the description of the control that took the
+// focus last, as "name: ..." or "description: ...": a screen reader says
+// those of the control it takes to hold the input.
+QObject *lastFocused = nullptr;
+QStringList focusedChanges;
+
+QString readOnFocus(QAccessibleInterface *iface)
+{
+    const QString description = iface->text(QAccessible::Description);
+    return description.isEmpty() ? iface->text(QAccessible::Name)
+                                 : iface->text(QAccessible::Name) + QStringLiteral(". ") + description;
+}
 
 void recordEvent(QAccessibleEvent *event)
 {
+    if (event->type() == QAccessible::Focus) {
+        heardInOrder.append(QStringLiteral("focus on ") + event->object()->objectName());
+        focusReads.append(readOnFocus(event->accessibleInterface()));
+        lastFocused = event->object();
+    }
+    if (event->object() == lastFocused && event->type() == QAccessible::NameChanged)
+        focusedChanges.append(QStringLiteral("name: ") + event->accessibleInterface()->text(QAccessible::Name));
+    if (event->object() == lastFocused && event->type() == QAccessible::DescriptionChanged)
+        focusedChanges.append(QStringLiteral("description: ")
+                              + event->accessibleInterface()->text(QAccessible::Description));
     if (event->type() == QAccessible::NameChanged && qobject_cast<forms::Label *>(event->object()))
         renamedLabels.append(event->object());
     if (event->type() == QAccessible::StateChanged
@@ -63,11 +92,13 @@ void recordEvent(QAccessibleEvent *event)
     if (event->type() == QAccessible::Announcement) {
         announced.append(static_cast<QAccessibleAnnouncementEvent *>(event)->message());
         announcedBy.append(event->type());
+        heardInOrder.append(announced.last());
     }
 #endif
     if (event->type() == QAccessible::ObjectShow) {
         announced.append(iface->text(QAccessible::Name));
         announcedBy.append(event->type());
+        heardInOrder.append(announced.last());
     }
 }
 
@@ -88,10 +119,26 @@ QString nameOf(QWidget *widget)
     return accessible(widget)->text(QAccessible::Name);
 }
 
+// What a speech synthesiser says for a key's caption: a lone comma, full
+// stop or hyphen it passes over in silence, so those are named.
+QString spokenName(const QString &caption)
+{
+    static const QHash<QString, QString> named{{QStringLiteral(","), QStringLiteral("comma")},
+                                               {QStringLiteral("."), QStringLiteral("full stop")},
+                                               {QStringLiteral("-"), QStringLiteral("hyphen")}};
+    return named.value(caption, caption);
+}
+
+// When the score must be said after the last beep or key: late enough that
+// the player has stopped and no key echo cuts it, soon enough that they are
+// still waiting for it.
+constexpr int scoreNotBeforeMs = 500;
+constexpr int scoreNotAfterMs = 1000;
+
 // How much later than asked a timer may fire here, on a busy machine: a
-// check that nothing more is said waits this much beyond the quiet after
-// the beeps.
-constexpr int lateTimerMargin = Announcements::quietAfterBeepsMs / 2;
+// check that nothing more is said waits this much beyond the latest time
+// the score may come.
+constexpr int lateTimerMargin = 500;
 
 enum class Row { Yellow, Orange };
 
@@ -229,21 +276,23 @@ private Q_SLOTS:
     void screenReaderPressesAButtonAsAClick();
     void rowKeysSayWhichTargetTheySet_data();
     void rowKeysSayWhichTargetTheySet();
-    void keyCatchersSayHowTheGameStandsAfterTheEnd();
+    void windowSaysHowTheGameStandsAfterTheEnd();
+    void whatHoldsTheInputIsNeverRenamed_data();
+    void whatHoldsTheInputIsNeverRenamed();
 
     void reportsEachControlShownOrHidden_data();
     void reportsEachControlShownOrHidden();
     void tellsAtSpiTheVisibleState();
 
     void announcerIsAHiddenNotificationInAStatusBar();
-    void announcesTheTargetsWhenTheWindowOpens();
+    void saysTheTargetsWhenTheWindowOpens();
     void announcesEachClickOnARow_data();
     void announcesEachClickOnARow();
     void announcesTheTimeLeftAtTenAndFive();
     void announcesTheScoreOnceTheBeepsHaveStopped();
     void announcesTheScoreOnceThePlayerStopsStriking_data();
     void announcesTheScoreOnceThePlayerStopsStriking();
-    void announcesTheTargetsAfterContinue();
+    void saysTheTargetsAfterContinue();
     void announcesNothingWithoutAScreenReader();
 
 private:
@@ -255,6 +304,10 @@ void TestAccessibility::init()
     renamedLabels.clear();
     announced.clear();
     announcedBy.clear();
+    heardInOrder.clear();
+    focusReads.clear();
+    lastFocused = nullptr;
+    focusedChanges.clear();
     reportedShown.clear();
     reportedHidden.clear();
     QVERIFY(gamewindow::open(form));
@@ -271,7 +324,7 @@ void TestAccessibility::cleanup()
 }
 
 // The labels that a click acts on, the keys of the rows and "Continue", are
-// buttons; the rest is static text.
+// buttons; the rest is static text. Each is named as it is said.
 void TestAccessibility::everyLabelReadsItsCaption()
 {
     const QList<forms::Label *> labels = form->findChildren<forms::Label *>();
@@ -282,7 +335,7 @@ void TestAccessibility::everyLabelReadsItsCaption()
         QVERIFY2(iface, qPrintable(label->objectName()));
         QCOMPARE(iface->object(), label);
         QCOMPARE(iface->role(), buttons.contains(label) ? QAccessible::Button : QAccessible::StaticText);
-        QCOMPARE(iface->text(QAccessible::Name), label->caption());
+        QCOMPARE(iface->text(QAccessible::Name), spokenName(label->caption()));
         QCOMPARE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
                  buttons.contains(label));
     }
@@ -305,7 +358,7 @@ void TestAccessibility::namesAtStart_data()
     row("Lblkello3", " 1", QAccessible::StaticText);
     row("Lblkello4", " 5", QAccessible::StaticText);
     row("Lblpisteet", " 0", QAccessible::StaticText);
-    row("Pic1", "Yellow target S", QAccessible::Client);
+    row("Pic1", "New game", QAccessible::Client);
     row("Pic2", "Orange target T", QAccessible::Client);
 }
 
@@ -398,45 +451,116 @@ void TestAccessibility::rowKeysSayWhichTargetTheySet_data()
 {
     QTest::addColumn<Row>("row");
     QTest::addColumn<char>("character");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
 
     const QString yellow = QStringLiteral("Sets the yellow target");
     const QString orange = QStringLiteral("Sets the orange target");
-    QTest::newRow("yellow 0, the first") << Row::Yellow << '0' << yellow;
-    QTest::newRow("yellow S, the target") << Row::Yellow << 'S' << yellow;
-    QTest::newRow("yellow hyphen, the last") << Row::Yellow << '-' << yellow;
-    QTest::newRow("orange 0, the first") << Row::Orange << '0' << orange;
-    QTest::newRow("orange Q") << Row::Orange << 'Q' << orange;
-    QTest::newRow("orange comma") << Row::Orange << ',' << orange;
+    QTest::newRow("yellow 0, the first") << Row::Yellow << '0' << QStringLiteral("0") << yellow;
+    QTest::newRow("yellow S, the target") << Row::Yellow << 'S' << QStringLiteral("S") << yellow;
+    QTest::newRow("yellow hyphen, the last") << Row::Yellow << '-' << QStringLiteral("hyphen") << yellow;
+    QTest::newRow("orange 0, the first") << Row::Orange << '0' << QStringLiteral("0") << orange;
+    QTest::newRow("orange Q") << Row::Orange << 'Q' << QStringLiteral("Q") << orange;
+    QTest::newRow("orange comma") << Row::Orange << ',' << QStringLiteral("comma") << orange;
+    QTest::newRow("orange full stop") << Row::Orange << '.' << QStringLiteral("full stop") << orange;
 }
 
 void TestAccessibility::rowKeysSayWhichTargetTheySet()
 {
     QFETCH(Row, row);
     QFETCH(char, character);
+    QFETCH(QString, name);
     QFETCH(QString, description);
 
-    QAccessibleInterface *iface = accessible(rowKey(*form, row, character));
-    QCOMPARE(iface->text(QAccessible::Name), QString(QLatin1Char(character)));
+    forms::Label *key = rowKey(*form, row, character);
+    QCOMPARE(key->caption(), QString(QLatin1Char(character)));
+    QAccessibleInterface *iface = accessible(key);
+    QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(iface->text(QAccessible::Description), description);
     QCOMPARE(iface->role(), QAccessible::Button);
 }
 
-// After the end neither catcher takes a key, and a screen reader's "where am
-// I" reads the one that took the last: both say how the game stands, until
-// "Continue" names them after the targets again.
-void TestAccessibility::keyCatchersSayHowTheGameStandsAfterTheEnd()
+// After the end neither catcher takes a key: the window holds the input,
+// and a screen reader's "where am I", also one started or come back after
+// the end, reads it as a window named after its title and how the game
+// stands, until "Continue". The catchers keep the targets' names.
+void TestAccessibility::windowSaysHowTheGameStandsAfterTheEnd()
 {
+    QAccessibleInterface *window = accessible(form.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("KEY-FRENZY"));
+
+    setScreenReader(true);
     click(*form, Row::Yellow, 'A');
     for (int hit = 0; hit < 7; ++hit)
         gamewindow::strike(*form, hit % 2 ? 't' : 'a');
+    heardInOrder.clear();
     gamewindow::tick(*form, 15);
-    QCOMPARE(nameOf(form->Pic1), QStringLiteral("Time is up. Score 7. Continue to play again."));
-    QCOMPARE(nameOf(form->Pic2), QStringLiteral("Time is up. Score 7. Continue to play again."));
-
-    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    QCOMPARE(form->focusWidget(), form.get());
+    QVERIFY(window->state().focused);
+    QVERIFY(heardInOrder.contains(QStringLiteral("focus on Frmkf")));
+    QCOMPARE(window->text(QAccessible::Name),
+             QStringLiteral("KEY-FRENZY. Time is up. Score 7. Continue to play again."));
+    QCOMPARE(form->windowTitle(), QStringLiteral("KEY-FRENZY"));
     QCOMPARE(nameOf(form->Pic1), QStringLiteral("Yellow target A"));
     QCOMPARE(nameOf(form->Pic2), QStringLiteral("Orange target T"));
+    // The keys struck after the end reach the window and count for nothing.
+    gamewindow::strike(*form, 'a');
+    QCOMPARE(form->points, qint16(7));
+
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("KEY-FRENZY"));
+    QCOMPARE(form->focusWidget(), form->Pic1);
+    QCOMPARE(nameOf(form->Pic1), QStringLiteral("New game"));
+}
+
+void TestAccessibility::whatHoldsTheInputIsNeverRenamed_data()
+{
+    QTest::addColumn<int>("strikes");
+
+    QTest::newRow("the end waits for yellow") << 4;
+    QTest::newRow("the end waits for orange") << 3;
+}
+
+// A screen reader says a new name or description of what holds the input,
+// and Orca 48 takes a new name for a move of the focus, which ends its flat
+// review. Only a click on a row, before a game, changes the description of
+// the catcher that holds the input, and only the end renames what holds it,
+// the window, after the score: not the strikes, the keys after the end, nor
+// "Continue".
+void TestAccessibility::whatHoldsTheInputIsNeverRenamed()
+{
+    QFETCH(int, strikes);
+
+    form.reset();
+    setScreenReader(true);
+    QVERIFY(gamewindow::open(form));
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(lastFocused, form->Pic1);
+
+    click(*form, Row::Yellow, 'Q');
+    click(*form, Row::Orange, ',');
+    for (int hit = 0; hit < strikes; ++hit)
+        gamewindow::strike(*form, hit % 2 ? ',' : 'q');
+    QCOMPARE(form->points, qint16(strikes));
+    gamewindow::tick(*form, 15);
+    QCOMPARE(form->focusWidget(), form.get());
+    QTRY_VERIFY(nameOf(form.get()).contains(QLatin1String("Time is up")));
+    gamewindow::strike(*form, 'q');
+    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    QCOMPARE(form->focusWidget(), form->Pic1);
+    click(*form, Row::Yellow, 'A');
+    gamewindow::strike(*form, 'a');
+    gamewindow::strike(*form, ',');
+
+    QCOMPARE(
+        focusedChanges,
+        (QStringList{QStringLiteral("description: Yellow target Q, orange target T. To start, strike Q."),
+                     QStringLiteral("description: Yellow target Q, orange target comma. To start, strike Q."),
+                     QStringLiteral("name: KEY-FRENZY. Time is up. Score %1. Continue to play again.").arg(strikes),
+                     QStringLiteral("description: Yellow target A, orange target comma. To start, strike A.")}));
+    QCOMPARE(lastFocused, form->Pic1);
+    QCOMPARE(readOnFocus(accessible(form->Pic1)), QStringLiteral("Yellow target A"));
 }
 
 // A screen reader that keeps the states it has read hears of every control
@@ -540,16 +664,19 @@ void TestAccessibility::announcerIsAHiddenNotificationInAStatusBar()
     QCOMPARE(announcedBy, QList<QAccessible::Event>{announcing});
 }
 
-void TestAccessibility::announcesTheTargetsWhenTheWindowOpens()
+void TestAccessibility::saysTheTargetsWhenTheWindowOpens()
 {
     form.reset();
     setScreenReader(true);
     QVERIFY(gamewindow::open(form));
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    // Said after the window's activation, once the event loop has run.
-    QTRY_COMPARE(announced, QStringList{QStringLiteral("Yellow target S, orange target T. To start, strike S.")});
+    // The catcher that takes the input says it all as the screen reader
+    // reads it: each target once, and no announcement on top of it.
+    QTRY_VERIFY(heardInOrder.contains(QStringLiteral("focus on Pic1")));
+    QCOMPARE(focusReads.at(heardInOrder.lastIndexOf(QStringLiteral("focus on Pic1"))),
+             QStringLiteral("New game. Yellow target S, orange target T. To start, strike S."));
 
-    // Only the first activation opens the window.
+    // Nor after another activation.
     QWidget other;
     other.show();
     other.activateWindow();
@@ -557,7 +684,7 @@ void TestAccessibility::announcesTheTargetsWhenTheWindowOpens()
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::qWait(0);
-    QCOMPARE(announced.size(), 1);
+    QCOMPARE(announced, QStringList{});
 }
 
 // Each key is clicked twice: the second click says the same again, for a
@@ -567,42 +694,64 @@ void TestAccessibility::announcesEachClickOnARow_data()
     QTest::addColumn<Row>("row");
     QTest::addColumn<char>("character");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("yellowCatcher");
+    QTest::addColumn<bool>("newTarget");
+    QTest::addColumn<QString>("howToStart");
     QTest::addColumn<QString>("orangeCatcher");
 
-    const auto row = [](const char *name, Row r, char c, const char *message, const char *yellow, const char *orange) {
-        QTest::newRow(name) << r << c << QString::fromLatin1(message) << QString::fromLatin1(yellow)
+    const auto row = [](const char *name, Row r, char c, const char *message, bool newTarget, const char *howToStart,
+                        const char *orange) {
+        QTest::newRow(name) << r << c << QString::fromLatin1(message) << newTarget << QString::fromLatin1(howToStart)
                             << QString::fromLatin1(orange);
     };
-    row("yellow Q", Row::Yellow, 'Q', "Yellow target Q", "Yellow target Q", "Orange target T");
-    row("yellow S, its own", Row::Yellow, 'S', "Yellow target S", "Yellow target S", "Orange target T");
-    row("yellow T, refused", Row::Yellow, 'T', "The orange target is T", "Yellow target S", "Orange target T");
-    row("orange A", Row::Orange, 'A', "Orange target A", "Yellow target S", "Orange target A");
-    row("orange S, refused", Row::Orange, 'S', "The yellow target is S", "Yellow target S", "Orange target T");
-    row("yellow 7", Row::Yellow, '7', "Yellow target 7", "Yellow target 7", "Orange target T");
-    row("yellow comma", Row::Yellow, ',', "Yellow target comma", "Yellow target comma", "Orange target T");
-    row("orange full stop", Row::Orange, '.', "Orange target full stop", "Yellow target S", "Orange target full stop");
-    row("orange hyphen", Row::Orange, '-', "Orange target hyphen", "Yellow target S", "Orange target hyphen");
+    const char *start = "Yellow target S, orange target T. To start, strike S.";
+    row("yellow Q", Row::Yellow, 'Q', "Yellow target Q", true, "Yellow target Q, orange target T. To start, strike Q.",
+        "Orange target T");
+    row("yellow S, its own", Row::Yellow, 'S', "Yellow target S", false, start, "Orange target T");
+    row("yellow T, refused", Row::Yellow, 'T', "The orange target is T", false, start, "Orange target T");
+    row("orange A", Row::Orange, 'A', "Orange target A", true, "Yellow target S, orange target A. To start, strike S.",
+        "Orange target A");
+    row("orange S, refused", Row::Orange, 'S', "The yellow target is S", false, start, "Orange target T");
+    row("yellow 7", Row::Yellow, '7', "Yellow target 7", true, "Yellow target 7, orange target T. To start, strike 7.",
+        "Orange target T");
+    row("yellow comma", Row::Yellow, ',', "Yellow target comma", true,
+        "Yellow target comma, orange target T. To start, strike comma.", "Orange target T");
+    row("orange full stop", Row::Orange, '.', "Orange target full stop", true,
+        "Yellow target S, orange target full stop. To start, strike S.", "Orange target full stop");
+    row("orange hyphen", Row::Orange, '-', "Orange target hyphen", true,
+        "Yellow target S, orange target hyphen. To start, strike S.", "Orange target hyphen");
 }
 
+// A new target is heard once: from the new description of the catcher that
+// holds the input where Qt tells a screen reader its text, or else from an
+// announcement. The second click on the same key changes nothing, and is
+// announced.
 void TestAccessibility::announcesEachClickOnARow()
 {
     QFETCH(Row, row);
     QFETCH(char, character);
     QFETCH(QString, message);
-    QFETCH(QString, yellowCatcher);
+    QFETCH(bool, newTarget);
+    QFETCH(QString, howToStart);
     QFETCH(QString, orangeCatcher);
 
     setScreenReader(true);
+    QVERIFY(form->Pic1->holdsInput());
+    lastFocused = form->Pic1;
+    const QString description = QStringLiteral("description: ") + howToStart;
     click(*form, row, character);
-    QCOMPARE(announced, QStringList{message});
-    QCOMPARE(nameOf(form->Pic1), yellowCatcher);
+    const bool described = newTarget && forms::descriptionChangesAreSaid;
+    QCOMPARE(announced, described ? QStringList{} : QStringList{message});
+    QCOMPARE(focusedChanges, newTarget ? QStringList{description} : QStringList{});
+    QCOMPARE(nameOf(form->Pic1), QStringLiteral("New game"));
+    QCOMPARE(accessible(form->Pic1)->text(QAccessible::Description), howToStart);
     QCOMPARE(nameOf(form->Pic2), orangeCatcher);
 
+    announced.clear();
+    focusedChanges.clear();
     click(*form, row, character);
-    QCOMPARE(announced, QStringList(2, message));
-    QCOMPARE(nameOf(form->Pic1), yellowCatcher);
-    QCOMPARE(nameOf(form->Pic2), orangeCatcher);
+    QCOMPARE(announced, QStringList{message});
+    QCOMPARE(focusedChanges, QStringList{});
+    QCOMPARE(accessible(form->Pic1)->text(QAccessible::Description), howToStart);
 }
 
 void TestAccessibility::announcesTheTimeLeftAtTenAndFive()
@@ -615,15 +764,16 @@ void TestAccessibility::announcesTheTimeLeftAtTenAndFive()
     gamewindow::strike(*form, 'k');
     QCOMPARE(announced, QStringList{}); // nothing for each point
     QMap<int, QStringList> byTick;
-    for (int tick = 1; tick <= 14; ++tick) {
+    for (int tick = 1; tick < design::gameSeconds; ++tick) {
         gamewindow::tick(*form);
         gamewindow::strike(*form, tick % 2 ? 's' : 'k');
         if (!announced.isEmpty())
             byTick.insert(tick, std::exchange(announced, {}));
     }
-    QCOMPARE(
-        byTick,
-        (QMap<int, QStringList>{{5, {QStringLiteral("10 seconds left")}}, {10, {QStringLiteral("5 seconds left")}}}));
+    QMap<int, QStringList> expected; // the tick that leaves so many seconds
+    for (const int seconds : design::announcedSeconds)
+        expected.insert(design::gameSeconds - seconds, {QStringLiteral("%1 seconds left").arg(seconds)});
+    QCOMPARE(byTick, expected);
 }
 
 // Only after the last beep, with the score as the number text shows it: so
@@ -654,9 +804,9 @@ void TestAccessibility::announcesTheScoreOnceTheBeepsHaveStopped()
 
     QElapsedTimer sinceLastBeep;
     sinceLastBeep.start();
-    QTRY_COMPARE(announced, QStringList{QStringLiteral("Time is up. Score 12.")});
-    QVERIFY(sinceLastBeep.elapsed() >= Announcements::quietAfterBeepsMs * 9 / 10);
-    QTest::qWait(Announcements::quietAfterBeepsMs);
+    QTRY_COMPARE_WITH_TIMEOUT(announced, QStringList{QStringLiteral("Time is up. Score 12.")}, scoreNotAfterMs);
+    QVERIFY(sinceLastBeep.elapsed() >= scoreNotBeforeMs);
+    QTest::qWait(scoreNotAfterMs);
     QCOMPARE(announced.size(), 1);
 }
 
@@ -688,23 +838,23 @@ void TestAccessibility::announcesTheScoreOnceThePlayerStopsStriking()
 
     QElapsedTimer sinceLastKey;
     for (int struck = 0; struck < 4; ++struck) {
-        QTest::qWait(Announcements::quietAfterBeepsMs / 2);
+        QTest::qWait(scoreNotBeforeMs / 2);
         QTest::keyClick(gamewindow::keyReceiver(*form), Qt::Key(key));
         sinceLastKey.start();
         QCOMPARE(announced, QStringList{});
     }
-    QTRY_COMPARE(announced, QStringList{QStringLiteral("Time is up. Score 9.")});
-    QVERIFY(sinceLastKey.elapsed() >= Announcements::quietAfterBeepsMs * 9 / 10);
+    QTRY_COMPARE_WITH_TIMEOUT(announced, QStringList{QStringLiteral("Time is up. Score 9.")}, scoreNotAfterMs);
+    QVERIFY(sinceLastKey.elapsed() >= scoreNotBeforeMs);
 
     QTest::keyClick(gamewindow::keyReceiver(*form), Qt::Key(key));
-    QTest::qWait(2 * Announcements::quietAfterBeepsMs);
+    QTest::qWait(scoreNotAfterMs + lateTimerMargin);
     QCOMPARE(announced.size(), 1);
 }
 
 // "Continue" while the end's beeps still sound, before the score is said:
-// the next game's targets only, also once the beeps are over and the quiet
-// after them has passed.
-void TestAccessibility::announcesTheTargetsAfterContinue()
+// the next game's targets only, from the catcher that takes the input, and
+// no score once the beeps are over and the quiet after them has passed.
+void TestAccessibility::saysTheTargetsAfterContinue()
 {
     setScreenReader(true);
     int beeps = 0;
@@ -716,11 +866,18 @@ void TestAccessibility::announcesTheTargetsAfterContinue()
     announced.clear();
 
     QCOMPARE(beeps, 1);
+    heardInOrder.clear();
+    focusReads.clear();
     QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
-    QCOMPARE(announced, QStringList{QStringLiteral("Yellow target A, orange target T. To start, strike A.")});
+    // The catcher that takes the input says it all, already named so as the
+    // focus reaches it.
+    QCOMPARE(heardInOrder, QStringList{QStringLiteral("focus on Pic1")});
+    QCOMPARE(focusReads,
+             QStringList{QStringLiteral("New game. Yellow target A, orange target T. To start, strike A.")});
+    QCOMPARE(announced, QStringList{});
     QTRY_COMPARE(beeps, 5);
-    QTest::qWait(Announcements::quietAfterBeepsMs + lateTimerMargin);
-    QVERIFY2(announced.size() == 1, qPrintable(announced.join(QStringLiteral(" | "))));
+    QTest::qWait(scoreNotAfterMs + lateTimerMargin);
+    QVERIFY2(announced.isEmpty(), qPrintable(announced.join(QStringLiteral(" | "))));
 }
 
 // Play with no screen reader costs no announcement: none is kept to be read
@@ -746,7 +903,7 @@ void TestAccessibility::announcesNothingWithoutAScreenReader()
 
     setScreenReader(true);
     QCOMPARE(nameOf(form->findChild<forms::Announcement *>()), QString());
-    QTest::qWait(Announcements::quietAfterBeepsMs + lateTimerMargin);
+    QTest::qWait(scoreNotAfterMs + lateTimerMargin);
     QCOMPARE(announced, QStringList{});
 }
 

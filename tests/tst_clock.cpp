@@ -130,7 +130,7 @@ void TestClock::gameEnd()
     QVERIFY(!form->Pic1->isEnabled());
     QVERIFY(!form->Pic2->isEnabled());
     QVERIFY(form->Pic1->isVisible() && form->Pic2->isVisible());
-    QVERIFY(!form->focusWidget());
+    QCOMPARE(form->focusWidget(), form.get());
     QVERIFY(form->Lbljatka->isVisible());
     QCOMPARE(rowKeysShown(*form), 0);
     QVERIFY(!form->Lblstart->isVisible());
@@ -145,7 +145,7 @@ void TestClock::gameEnd()
     QCOMPARE(form->points, qint16(30));
     QCOMPARE(form->Lblpisteet->caption(), QStringLiteral(" 30"));
     QCOMPARE(form->pressed, pressed);
-    QVERIFY(!form->focusWidget());
+    QCOMPARE(form->focusWidget(), form.get());
     QCOMPARE(beeps.size(), design::beepsAtEnd);
 }
 

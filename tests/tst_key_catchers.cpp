@@ -398,13 +398,13 @@ void TestKeyCatchers::inputInTheActiveWindow()
     const auto check = [&](State state, int points) {
         if (!verifyLook(state, points))
             return false;
-        QWidget *catcher = lookOf(state).holder == Holder::Pic1 ? form->Pic1
-            : lookOf(state).holder == Holder::Pic2              ? form->Pic2
-                                                                : nullptr;
+        // While neither catcher holds the input, the window itself does.
+        QWidget *holder = lookOf(state).holder == Holder::Pic1 ? form->Pic1
+            : lookOf(state).holder == Holder::Pic2             ? form->Pic2
+                                                               : static_cast<QWidget *>(form.get());
         [&] {
-            QCOMPARE(QApplication::focusWidget(), catcher);
-            if (catcher)
-                QVERIFY(catcher->hasFocus());
+            QCOMPARE(QApplication::focusWidget(), holder);
+            QVERIFY(holder->hasFocus());
         }();
         return !QTest::currentTestFailed();
     };

@@ -1,58 +1,66 @@
 #include "window/announcements.h"
 
+#include "window/character_table.h"
 #include "window/forms/accessibleevents.h"
 #include "window/forms/announcer.h"
 #include "window/frmkf.h"
+#include "window/gameview.h"
 
 namespace {
 
 // A character as it is said: a speech synthesiser passes over a lone comma,
 // full stop or hyphen in silence.
-QString spoken(const QString &character)
+QString spoken(QChar character)
 {
-    if (character == u",")
+    switch (character.unicode()) {
+    case u',':
         return QStringLiteral("comma");
-    if (character == u".")
+    case u'.':
         return QStringLiteral("full stop");
-    if (character == u"-")
+    case u'-':
         return QStringLiteral("hyphen");
-    return character;
+    default:
+        return QString(character);
+    }
 }
 
 // The messages end on the character: "A is ..." or "strike A to ..." would
 // be read with the word "a".
-QString yellowTarget(const forms::Label *big)
+QString yellowTarget(const GameView &game)
 {
-    return QStringLiteral("Yellow target %1").arg(spoken(big->caption()));
+    return QStringLiteral("Yellow target %1").arg(spoken(game.yellowTarget()));
 }
 
-QString orangeTarget(const forms::Label *big)
+QString orangeTarget(const GameView &game)
 {
-    return QStringLiteral("Orange target %1").arg(spoken(big->caption()));
+    return QStringLiteral("Orange target %1").arg(spoken(game.orangeTarget()));
 }
 
-QString gameOver(const Frmkf &form)
+QString gameOver(const GameView &game)
 {
-    return QStringLiteral("Time is up. Score %1.").arg(form.Lblpisteet->caption().trimmed());
+    return QStringLiteral("Time is up. Score %1.").arg(game.score());
 }
 
-QString howToStart(const Frmkf &form)
+QString howToStart(const GameView &game)
 {
-    const QString yellow = spoken(form.Lblchosen->caption());
+    const QString yellow = spoken(game.yellowTarget());
     return QStringLiteral("Yellow target %1, orange target %2. To start, strike %1.")
-        .arg(yellow, spoken(form.Lblchosen2->caption()));
-}
-
-// A number as the window shows it, without the blank before its digits.
-int shownNumber(const forms::Label *label)
-{
-    return label->caption().trimmed().toInt();
+        .arg(yellow, spoken(game.orangeTarget()));
 }
 
 void rename(QWidget *widget, const QString &name)
 {
     if (widget->accessibleName() != name)
         widget->setAccessibleName(name);
+}
+
+// Returns whether the description changed.
+bool describe(QWidget *widget, const QString &description)
+{
+    if (widget->accessibleDescription() == description)
+        return false;
+    widget->setAccessibleDescription(description);
+    return true;
 }
 
 } // namespace
@@ -63,10 +71,12 @@ Announcements::Announcements(Frmkf *form)
     , m_announcer(new forms::Announcer(form))
 {
     m_announcer->setObjectName(QStringLiteral("Announcer"));
-    nameKeyCatchers();
-    describeRows();
+    nameRowKeys();
 
-    connect(form, &forms::Form::opened, this, &Announcements::windowOpened);
+    // The state fields hold the start's values once the window has loaded.
+    connect(form, &forms::Form::loaded, this, &Announcements::nameCatchers);
+    // The first strike takes the input from Pic1, "Continue" gives it back.
+    connect(form->Pic1, &forms::PictureBox::enabledChanged, this, &Announcements::nameCatchers);
     connect(form->Label1, &forms::LabelArray::clicked, this, [this](qint16 index) { rowClicked(Row::Yellow, index); });
     connect(form->Label2, &forms::LabelArray::clicked, this, [this](qint16 index) { rowClicked(Row::Orange, index); });
     connect(form->Lbljatka, &forms::Label::clicked, this, &Announcements::continueClicked);
@@ -79,48 +89,46 @@ Announcements::Announcements(Frmkf *form)
     connect(&m_scoreWhenQuiet, &QTimer::timeout, this, &Announcements::sayScore);
 }
 
-void Announcements::windowOpened()
-{
-    m_announcer->announce(howToStart(m_form));
-}
-
 void Announcements::rowClicked(Row row, qint16 index)
 {
+    const GameView game(m_form);
     const bool yellow = row == Row::Yellow;
-    const forms::Label *big = yellow ? m_form.Lblchosen : m_form.Lblchosen2;
-    const forms::Label *key = (*(yellow ? m_form.Label1 : m_form.Label2))[index];
+    const QChar key = QLatin1Char(characterTable[std::size_t(index)]);
     // The click made the key the row's target, or it was the other row's
-    // target already and the caption stayed.
-    if (big->caption() == key->caption()) {
-        nameKeyCatchers();
-        m_announcer->announce(yellow ? yellowTarget(big) : orangeTarget(big));
+    // target already and the target stayed. A new target changes the
+    // description of Pic1, which holds the input before a game: where a
+    // screen reader can say that, it needs nothing more.
+    if (key == (yellow ? game.yellowTarget() : game.orangeTarget())) {
+        if (!nameCatchers() || !forms::descriptionChangesAreSaid)
+            m_announcer->announce(yellow ? yellowTarget(game) : orangeTarget(game));
     } else {
         const QString other = yellow ? QStringLiteral("orange") : QStringLiteral("yellow");
-        m_announcer->announce(QStringLiteral("The %1 target is %2").arg(other, spoken(key->caption())));
+        m_announcer->announce(QStringLiteral("The %1 target is %2").arg(other, spoken(key)));
     }
 }
 
 void Announcements::continueClicked()
 {
-    if (!m_form.Lbljatka->isHidden())
-        return;
     m_scoreWhenQuiet.stop();
-    nameKeyCatchers();
-    m_announcer->announce(howToStart(m_form));
+    nameWindow();
 }
 
 void Announcements::ticked()
 {
-    const int secondsLeft = 10 * shownNumber(m_form.Lblkello3) + shownNumber(m_form.Lblkello4);
-    if (secondsLeft == 10 || secondsLeft == 5)
-        m_announcer->announce(QStringLiteral("%1 seconds left").arg(secondsLeft));
+    const GameView game(m_form);
+    if (game.stage() != GameView::Stage::Running)
+        return;
+    for (const int seconds : Frmkf::announcedSeconds) {
+        if (game.secondsLeft() == seconds)
+            m_announcer->announce(QStringLiteral("%1 seconds left").arg(seconds));
+    }
 }
 
 void Announcements::beeped()
 {
     // Only the end of a game beeps. Each beep puts the score off again, so
     // that it is said once, after the last, however the beeps are spaced.
-    nameKeyCatchers();
+    nameWindow();
     if (forms::accessibilityActive())
         m_scoreWhenQuiet.start();
 }
@@ -135,33 +143,64 @@ void Announcements::keyNotCaught()
 
 void Announcements::sayScore()
 {
-    if (m_form.Lbljatka->isHidden())
-        return;
-    m_announcer->announce(gameOver(m_form));
+    const GameView game(m_form);
+    if (game.stage() == GameView::Stage::Over)
+        m_announcer->announce(gameOver(game));
 }
 
-// While a game is on, each catcher is named after the target it waits for.
-// After the end both take no keys until "Continue", and the one that took
-// them last is where a screen reader finds the input: both say how the game
-// stands.
-void Announcements::nameKeyCatchers()
+// During a game each catcher is named after the target it waits for.
+// Before a game Pic1 holds the input, named "New game" and described by both
+// targets and how to start: a click on a row changes its description and
+// never its name, which Orca 48 would take for a move of the focus that ends
+// its flat review. Pic1 is renamed only while it holds no input, before
+// "Continue" gives it the input and after the first strike has passed it
+// on: a screen reader reads out a new name or description of what holds the
+// input. Orca 43 does so also of the catcher that held it last, until it
+// has seen the window take it at the end: so at the end Pic1 keeps its name
+// until "Continue". Returns whether Pic1's description changed.
+bool Announcements::nameCatchers()
 {
-    if (!m_form.Lbljatka->isHidden()) {
-        const QString over = gameOver(m_form) + QStringLiteral(" Continue to play again.");
-        rename(m_form.Pic1, over);
-        rename(m_form.Pic2, over);
-        return;
+    const GameView game(m_form);
+    bool described = false;
+    switch (game.stage()) {
+    case GameView::Stage::Ready:
+        rename(m_form.Pic1, QStringLiteral("New game"));
+        described = describe(m_form.Pic1, howToStart(game));
+        break;
+    case GameView::Stage::Running:
+        rename(m_form.Pic1, yellowTarget(game));
+        described = describe(m_form.Pic1, QString());
+        break;
+    case GameView::Stage::Over:
+        break;
     }
-    rename(m_form.Pic1, yellowTarget(m_form.Lblchosen));
-    rename(m_form.Pic2, orangeTarget(m_form.Lblchosen2));
+    rename(m_form.Pic2, orangeTarget(game));
+    return described;
 }
 
-// Without a pixel changed: the rows read as lines of characters, and each
-// key says which target a click on it sets.
-void Announcements::describeRows()
+// After the end neither catcher takes keys until "Continue": the window
+// holds the input then, and it says how the game stands after its title.
+void Announcements::nameWindow()
 {
-    for (forms::Label *key : *m_form.Label1)
-        key->setAccessibleDescription(QStringLiteral("Sets the yellow target"));
-    for (forms::Label *key : *m_form.Label2)
-        key->setAccessibleDescription(QStringLiteral("Sets the orange target"));
+    const GameView game(m_form);
+    if (game.stage() == GameView::Stage::Over)
+        rename(&m_form, QStringLiteral("%1. %2 Continue to play again.").arg(m_form.windowTitle(), gameOver(game)));
+    else
+        rename(&m_form, QString());
+}
+
+// Without a pixel changed: each key is named as it is said, so that the rows
+// read as lines of characters, and says which target a click on it sets.
+void Announcements::nameRowKeys()
+{
+    for (const auto &[row, description] : {std::pair{m_form.Label1, QStringLiteral("Sets the yellow target")},
+                                           std::pair{m_form.Label2, QStringLiteral("Sets the orange target")}}) {
+        for (qint16 i = 0; i < characterCount; ++i) {
+            forms::Label *key = (*row)[i];
+            const QString name = spoken(QLatin1Char(characterTable[std::size_t(i)]));
+            if (name != key->caption())
+                key->setAccessibleName(name);
+            key->setAccessibleDescription(description);
+        }
+    }
 }

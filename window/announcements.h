@@ -10,14 +10,14 @@ namespace forms {
 class Announcer;
 } // namespace forms
 
-// What a screen reader tells a player who cannot see the window, read off
-// what the handlers show: both targets and how to start when the window
-// opens and after "Continue", the outcome of each click on a row, the time
+// What a screen reader tells a player who cannot see the window, from how
+// the game stands (GameView): the outcome of each click on a row, the time
 // left at 10 and at 5 seconds, and the score at the end. It names the key
-// catchers after the targets they wait for, which the screen reader reads
-// as the input passes to each, and after the end of a game after the score
-// and "Continue", which the screen reader's "where am I" reads; and it
-// describes each key of the rows by the target it sets. Nothing for each
+// catchers, which the screen reader reads as the input passes to each and
+// in its "where am I": before a game Pic1 says both targets and how to
+// start, during a game each catcher the target it waits for, and after the
+// end the window, which holds the input then, the score and "Continue". The keys of the rows are named as
+// they are said, and each describes the target it sets. Nothing for each
 // point: the screen reader's echo of every key struck would cut it off.
 //
 // It acts on the window's events after the handlers, so the window creates
@@ -38,7 +38,6 @@ public:
 private:
     enum class Row { Yellow, Orange };
 
-    void windowOpened();
     void rowClicked(Row row, qint16 index);
     void continueClicked();
     void ticked();
@@ -46,8 +45,9 @@ private:
     void keyNotCaught();
     void sayScore();
 
-    void nameKeyCatchers();
-    void describeRows();
+    bool nameCatchers();
+    void nameWindow();
+    void nameRowKeys();
 
     Frmkf &m_form;
     forms::Announcer *m_announcer;

@@ -6,11 +6,15 @@
 #include "design.h"
 #include "xvfbsession.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -205,14 +209,63 @@ void TestProcess::traceSeesWritesAndPrograms()
 void TestProcess::wholeGameWritesNoFile_data()
 {
     QTest::addColumn<bool>("sessionBus");
+    QTest::addColumn<bool>("accessibilityBusOnRoot");
 
     // As on a desktop: a session bus, which Qt connects to at start-up.
-    QTest::newRow("sessionBus") << true;
+    QTest::newRow("sessionBus") << true << false;
     // As on a bare window manager's session: no bus and no address. Where
     // dbus-x11 is installed, libdbus would start a bus through dbus-launch,
     // which outlives the program and writes in $HOME/.dbus.
-    QTest::newRow("noBus") << false;
+    QTest::newRow("noBus") << false << false;
+    // No session bus, but the accessibility bus published on the root
+    // window, as at-spi-bus-launcher does: the game connects to it, where a
+    // screen reader would find it, and still starts nothing.
+    QTest::newRow("noBusAccessibilityBusOnRoot") << false << true;
 }
+
+namespace {
+
+// A D-Bus daemon of the test's own, standing in for the accessibility bus:
+// how many connections it has, beside the test's own.
+class AccessibilityBus
+{
+public:
+    ~AccessibilityBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("probe"));
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+
+    bool start()
+    {
+        m_daemon.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--address=unix:dir=") + m_dir.path(), QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(10000))
+            return false;
+        m_address = QString::fromLocal8Bit(m_daemon.readLine().trimmed());
+        return QDBusConnection::connectToBus(m_address, QStringLiteral("probe")).isConnected();
+    }
+
+    QString address() const { return m_address; }
+
+    int otherConnections() const
+    {
+        const QDBusConnection probe(QStringLiteral("probe"));
+        const QStringList names = probe.interface()->registeredServiceNames().value();
+        return int(std::count_if(names.cbegin(), names.cend(), [&](const QString &name) {
+            return name.startsWith(QLatin1Char(':')) && name != probe.baseService();
+        }));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+} // namespace
 
 // A whole game, from the first strike through the five bells and "Continue"
 // to a change of target and the close, under strace with a fresh home and
@@ -220,6 +273,7 @@ void TestProcess::wholeGameWritesNoFile_data()
 void TestProcess::wholeGameWritesNoFile()
 {
     QFETCH(bool, sessionBus);
+    QFETCH(bool, accessibilityBusOnRoot);
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -251,6 +305,11 @@ void TestProcess::wholeGameWritesNoFile()
         QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/dbus-launch")),
                  "dbus-launch (dbus-x11) is missing: the test would not see a bus started");
     }
+    AccessibilityBus accessibilityBus;
+    if (accessibilityBusOnRoot) {
+        QVERIFY(accessibilityBus.start());
+        QVERIFY2(x.setRootProperty("AT_SPI_BUS", accessibilityBus.address().toLocal8Bit()), qPrintable(x.error()));
+    }
     const QString log = base.filePath(QStringLiteral("trace"));
     QVERIFY2(x.startProgram(program,
                             {.wrapper = tracer(log),
@@ -258,6 +317,8 @@ void TestProcess::wholeGameWritesNoFile()
                              .workingDirectory = base.filePath(QStringLiteral("work"))}),
              qPrintable(x.error()));
     QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "the yellow row was not drawn");
+    if (accessibilityBusOnRoot)
+        QTRY_COMPARE_WITH_TIMEOUT(accessibilityBus.otherConnections(), 1, 10000);
 
     QVERIFY2(x.type(QStringLiteral("ststst")), qPrintable(x.error()));
     QCOMPARE(x.bells(5, 30000).size(), 5); // the game ran to its end

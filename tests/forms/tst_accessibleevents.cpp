@@ -24,6 +24,12 @@ namespace {
 // sent, as "type object".
 QList<QObject *> interfacesBuilt;
 QStringList sent;
+// For each state change sent, the states it says changed.
+QList<QAccessible::State> changedStates;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// For each announcement sent, how it asks to be said.
+QList<QAccessible::AnnouncementPoliteness> politeness;
+#endif
 
 // Asked first, before the forms controls' own factory; builds nothing.
 QAccessibleInterface *countInterfaces(const QString &, QObject *object)
@@ -37,6 +43,12 @@ void recordEvent(QAccessibleEvent *event)
 {
     const char *type = QMetaEnum::fromType<QAccessible::Event>().valueToKey(event->type());
     sent.append(QStringLiteral("%1 %2").arg(QLatin1StringView(type), event->object()->objectName()));
+    if (event->type() == QAccessible::StateChanged)
+        changedStates.append(static_cast<QAccessibleStateChangeEvent *>(event)->changedStates());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        politeness.append(static_cast<QAccessibleAnnouncementEvent *>(event)->politeness());
+#endif
 }
 
 void setAccessibilityActive(bool active)
@@ -117,6 +129,10 @@ void TestAccessibleEvents::init()
 {
     interfacesBuilt.clear();
     sent.clear();
+    changedStates.clear();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    politeness.clear();
+#endif
 }
 
 void TestAccessibleEvents::cleanup()
@@ -146,9 +162,15 @@ void TestAccessibleEvents::sendsWhileActive()
     QVERIFY(QAccessible::isActive());
     controls.change(sender);
     switch (sender) {
-    case Sender::KeyCatcher:
+    case Sender::KeyCatcher: {
         QCOMPARE(sent, QStringList(3, QStringLiteral("StateChanged box")));
+        // Only "disabled" changes: a screen reader reads a catcher that
+        // takes no keys as greyed out, and one that does as it is.
+        QAccessible::State disabled;
+        disabled.disabled = true;
+        QCOMPARE(changedStates, QList<QAccessible::State>(3, disabled));
         break;
+    }
     case Sender::Label:
         QCOMPARE(sent, QStringList(3, QStringLiteral("NameChanged label")));
         break;
@@ -162,6 +184,12 @@ void TestAccessibleEvents::sendsWhileActive()
 #endif
         QCOMPARE(sent, once + once + once);
         QCOMPARE(controls.announcer->announcement()->message(), QStringLiteral("Bye"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Polite: an assertive one would cut off the screen reader's echo of
+        // the key struck and whatever else it is saying.
+        QCOMPARE(politeness,
+                 QList<QAccessible::AnnouncementPoliteness>(3, QAccessible::AnnouncementPoliteness::Polite));
+#endif
         break;
     }
     }

@@ -49,6 +49,9 @@ public:
             if (box->holdsInput())
                 names += box->objectName();
         }
+        // W: the window itself, where no box holds it.
+        if (focusWidget() == this)
+            names += u'W';
         return names;
     }
 
@@ -105,7 +108,7 @@ private Q_SLOTS:
 };
 
 // Each step enables (+) or disables (-) a box; after the colon, the box that
-// then holds the input, if any.
+// then holds the input, W for the window itself.
 void TestKeyboardInput::passing_data()
 {
     QTest::addColumn<QString>("enabled");
@@ -123,14 +126,14 @@ void TestKeyboardInput::passing_data()
     };
     row("opens on the first", "ABC", "A", {});
     row("opens on the first enabled", "BC", "B", {});
-    row("opens on none", "", "", steps({"+C:C", "+A:C"}));
+    row("opens on the window", "", "W", steps({"+C:C", "+A:C"}));
     row("on to the next", "ABC", "A", steps({"-A:B", "-B:C"}));
     row("on to the next, not the first", "ABC", "A", steps({"-A:B", "+A:B", "-B:C"}));
     row("round to the first, not back", "ABC", "A", steps({"-A:B", "-B:C", "+A:C", "+B:C", "-C:A"}));
     row("past a disabled box", "AC", "A", steps({"-A:C"}));
     row("round past a disabled first", "BC", "B", steps({"-B:C", "+B:C", "-C:B"}));
     row("disabling another moves nothing", "ABC", "A", steps({"-C:A", "-B:A", "+B:A"}));
-    row("to none, then to the first enabled", "A", "A", steps({"-A:", "+C:C", "+B:C", "-C:B"}));
+    row("to the window, then to the first enabled", "A", "A", steps({"-A:W", "+C:C", "+B:C", "-C:B"}));
 }
 
 void TestKeyboardInput::passing()

@@ -58,7 +58,7 @@ const char *windowState(const Frmkf &form)
 const char *holderName(const Frmkf &form)
 {
     const QWidget *holder = form.focusWidget();
-    if (!holder)
+    if (!holder || holder == &form)
         return catcherName(Catcher::None);
     if (holder == form.Pic1)
         return catcherName(Catcher::Pic1);

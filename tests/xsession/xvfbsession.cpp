@@ -369,6 +369,17 @@ bool XvfbSession::listen()
     return true;
 }
 
+bool XvfbSession::setRootProperty(const QByteArray &name, const QByteArray &value)
+{
+    if (!m_connection)
+        return fail(QStringLiteral("no server"));
+    const Atom property = XInternAtom(m_connection, name.constData(), False);
+    XChangeProperty(m_connection, DefaultRootWindow(m_connection), property, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(value.constData()), int(value.size()));
+    XSync(m_connection, False);
+    return true;
+}
+
 bool XvfbSession::startProgram(const QString &program, const Launch &launch)
 {
     const QString log = m_runtimeDir.filePath(QStringLiteral("program.log"));

@@ -69,6 +69,10 @@ public:
     // (_NET_WORKAREA), or the whole screen where none is set.
     QRect workArea();
 
+    // Sets a string property of the root window, as a desktop's services
+    // publish one (at-spi-bus-launcher's AT_SPI_BUS).
+    bool setRootProperty(const QByteArray &name, const QByteArray &value);
+
     // Starts a D-Bus session bus of the session's own, as a desktop has one.
     // The program and the tools started after it are given its address.
     bool startSessionBus();

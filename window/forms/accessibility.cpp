@@ -1,6 +1,7 @@
 #include "accessibility.h"
 
 #include "announcer.h"
+#include "form.h"
 #include "label.h"
 #include "picturebox.h"
 
@@ -94,8 +95,31 @@ public:
     }
 };
 
+// A form reads as a window, named by its title unless someone gave it a name
+// of its own: Qt's factory would take it for a plain widget, which screen
+// readers read as a nameless filler.
+class AccessibleForm : public QAccessibleWidget
+{
+public:
+    explicit AccessibleForm(Form *form)
+        : QAccessibleWidget(form, QAccessible::Window)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? widget()->windowTitle() : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface *accessibleInterface(const QString &className, QObject *object)
 {
+    if (className == QLatin1StringView(Form::staticMetaObject.className()))
+        return new AccessibleForm(static_cast<Form *>(object));
     if (className == QLatin1StringView(Label::staticMetaObject.className()))
         return new AccessibleLabel(static_cast<Label *>(object));
     if (className == QLatin1StringView(PictureBox::staticMetaObject.className()))

@@ -2,7 +2,8 @@
 
 namespace forms {
 
-// Makes the forms controls readable by screen readers: a Label is static
+// Makes the forms controls readable by screen readers: a Form is a window
+// named by its title, a Label is static
 // text named by its caption (a button where a click acts on it), a
 // PictureBox a focusable client area, an Announcer a status bar whose
 // notification is named by its message.

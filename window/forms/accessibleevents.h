@@ -14,6 +14,11 @@ namespace forms {
 // Whether accessibility is active: only then is anything sent.
 bool accessibilityActive();
 
+// Whether a screen reader can say the new description of a control: Qt 6.8
+// tells it the description's text with the change; Qt 6.4 tells the change
+// with the control in place of the text, and Orca 43 says nothing of it.
+constexpr bool descriptionChangesAreSaid = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 // Sends event to the assistive tools while accessibility is active, and
 // does nothing otherwise.
 void sendAccessibleEvent(QAccessibleEvent *event);

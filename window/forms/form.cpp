@@ -62,6 +62,7 @@ void Form::setVisible(bool visible)
         m_loaded = true;
         stopActivationOnFocusMoves();
         load();
+        Q_EMIT loaded();
         passKeyboardInput(this, this);
         // The geometry is the client area's: the window manager puts the
         // frame around it. A Wayland compositor places every new window

@@ -53,6 +53,8 @@ public:
     void setBeepGap(int gapMs);
 
 Q_SIGNALS:
+    // load() has run, before the window first shows.
+    void loaded();
     // The window has opened: the desktop has made it the active window for
     // the first time, and Qt has told screen readers so.
     void opened();

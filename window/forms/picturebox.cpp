@@ -67,6 +67,9 @@ void PictureBox::changeEvent(QEvent *event)
         QWidget::changeEvent(event);
         return;
     }
+    const bool enabled = isEnabled();
+    if (enabled)
+        Q_EMIT enabledChanged(true);
     passKeyboardInput(window(), this);
     // The catchers change hands on every strike, and a box looks the same
     // enabled or not: unlike QWidget, no repaint, only the word to screen
@@ -75,6 +78,8 @@ void PictureBox::changeEvent(QEvent *event)
     changed.disabled = true;
     QAccessibleStateChangeEvent notice(this, changed);
     sendAccessibleEvent(&notice);
+    if (!enabled)
+        Q_EMIT enabledChanged(false);
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
@@ -96,6 +101,7 @@ void passKeyboardInput(QWidget *window, QWidget *from)
         }
         candidate = candidate->nextInFocusChain();
     } while (candidate != from);
+    window->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace forms

@@ -36,6 +36,12 @@ public:
     // For tests: whether this box holds the window's keyboard input.
     bool holdsInput() const;
 
+Q_SIGNALS:
+    // The box has been enabled or disabled, told while it holds no input:
+    // once enabled, before it may take the input; once disabled, after it
+    // has passed it on, as the rules below say.
+    void enabledChanged(bool enabled);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -53,7 +59,9 @@ private:
 //  2. The holder keeps it while it stays enabled: enabling another box never
 //     takes it.
 //  3. When the holder is disabled, the input passes to the next enabled box
-//     after it in the tab order, round to the first, or else to none.
+//     after it in the tab order, round to the first, or else to the window
+//     itself, which takes it as a key that no box caught: so a screen reader
+//     always finds something of the window holding the input.
 //  4. While no box holds it, the first box to be enabled takes it. When the
 //     window opens, the first enabled box in the tab order takes it, also
 //     from a box that the input passed to while the window was built.

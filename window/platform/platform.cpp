@@ -28,12 +28,19 @@
 #include <unistd.h>
 #endif
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#include <xcb/xcb.h>
+#endif
+
 namespace platform {
 
 namespace {
 
 const QByteArray x11First = QByteArrayLiteral("xcb;wayland");
 const QByteArray waylandFirst = QByteArrayLiteral("wayland;xcb");
+// The session bus's address where there is none: libdbus, like Qt, takes it
+// for a bus of no transport.
+const QByteArray noSessionBus = QByteArrayLiteral("disabled:");
 
 // A message Qt logged while its platform started, kept to be passed on.
 struct HeldMessage {
@@ -388,6 +395,34 @@ void choosePlatform()
 #endif
 }
 
+namespace {
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+// The accessibility bus's address that the X server publishes on its first
+// screen's root window, as at-spi-bus-launcher sets it (AT_SPI_BUS), read on
+// Qt's own connection, or nothing.
+QByteArray accessibilityBusOnRootWindow(xcb_connection_t *connection)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    constexpr char name[] = "AT_SPI_BUS";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    QByteArray address;
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t *property = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_STRING, 0, 1024), nullptr);
+        if (property && property->format == 8)
+            address = QByteArray(static_cast<const char *>(xcb_get_property_value(property)),
+                                 xcb_get_property_value_length(property));
+        std::free(property);
+    }
+    std::free(atom);
+    return address;
+}
+#endif
+
+} // namespace
+
 void startNoSessionBus()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -401,7 +436,28 @@ void startNoSessionBus()
     if (!runtimeDir.isEmpty() && ::stat((runtimeDir + "/bus").constData(), &userBus) == 0 && S_ISSOCK(userBus.st_mode)
         && userBus.st_uid == ::getuid())
         return;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", noSessionBus);
+#endif
+}
+
+void useAccessibilityBusOfRootWindow()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Qt finds the accessibility bus through the session bus, and reads the
+    // address that the X root window publishes only where it has one: given
+    // the address, it connects to the bus itself, where screen readers are.
+    if (qgetenv("DBUS_SESSION_BUS_ADDRESS") != noSessionBus || !qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS"))
+        return;
+    // The offscreen platform may answer for X11 too, with no connection.
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb"))
+        return;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const QByteArray address = accessibilityBusOnRootWindow(connection);
+    if (!address.isEmpty())
+        qputenv("AT_SPI_BUS_ADDRESS", address);
 #endif
 }
 

@@ -21,6 +21,12 @@ void choosePlatform();
 // nothing; a bus that the session has is used as before. Call it before the
 // QApplication exists.
 void startNoSessionBus();
+// Without a session bus Qt finds the accessibility bus only where it is
+// named: where startNoSessionBus() gave libdbus no bus and
+// AT_SPI_BUS_ADDRESS is not set, this names the one that the X root window
+// publishes (AT_SPI_BUS), read on Qt's own X connection. Call it once the
+// QApplication exists, before the first window.
+void useAccessibilityBusOfRootWindow();
 
 // Where there is no window to open (no display, no X server answering or
 // one refusing the connection, a platform plugin that is not installed), Qt
