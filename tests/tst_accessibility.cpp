@@ -12,6 +12,7 @@
 #include "window/frmkf.h"
 
 #include "gamewindow.h"
+#include "privatebus.h"
 #include "rowcharacters.h"
 #include "rules.h"
 
@@ -211,36 +212,6 @@ void take(Frmkf &form, Step step)
     else
         gamewindow::strike(form, 's');
 }
-
-// A D-Bus daemon of a test's own, for the connection by which Qt's bridge
-// reaches the accessibility bus and for a listener on the other end.
-class PrivateBus
-{
-public:
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("a11y"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("listener"));
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-
-    bool start()
-    {
-        m_daemon.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--address=unix:dir=") + m_dir.path(), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(10000))
-            return false;
-        const QString address = QString::fromLocal8Bit(m_daemon.readLine().trimmed());
-        return QDBusConnection::connectToBus(address, QStringLiteral("a11y")).isConnected()
-            && QDBusConnection::connectToBus(address, QStringLiteral("listener")).isConnected();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-};
 
 // Keeps the AT-SPI state changes that reach the listener.
 class StateChanges : public QObject
@@ -597,7 +568,9 @@ void TestAccessibility::reportsEachControlShownOrHidden()
 // event of the control's object.
 void TestAccessibility::tellsAtSpiTheVisibleState()
 {
-    PrivateBus bus;
+    // Qt's bridge reaches the accessibility bus through "a11y"; the test
+    // listens on the other end.
+    PrivateBus bus({QStringLiteral("a11y"), QStringLiteral("listener")});
     QVERIFY(bus.start());
     StateChanges changes;
     QDBusConnection listener(QStringLiteral("listener"));

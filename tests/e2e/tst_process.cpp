@@ -4,6 +4,7 @@
 // the middle of a game ends it at once with status 0 and no bell.
 
 #include "design.h"
+#include "privatebus.h"
 #include "xvfbsession.h"
 
 #include <QDBusConnection>
@@ -225,45 +226,16 @@ void TestProcess::wholeGameWritesNoFile_data()
 
 namespace {
 
-// A D-Bus daemon of the test's own, standing in for the accessibility bus:
-// how many connections it has, beside the test's own.
-class AccessibilityBus
+// The connections that a bus has beside the test's own, which it reaches
+// through the connection named probe.
+int otherConnections(const QString &probeName)
 {
-public:
-    ~AccessibilityBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("probe"));
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-
-    bool start()
-    {
-        m_daemon.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--address=unix:dir=") + m_dir.path(), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(10000))
-            return false;
-        m_address = QString::fromLocal8Bit(m_daemon.readLine().trimmed());
-        return QDBusConnection::connectToBus(m_address, QStringLiteral("probe")).isConnected();
-    }
-
-    QString address() const { return m_address; }
-
-    int otherConnections() const
-    {
-        const QDBusConnection probe(QStringLiteral("probe"));
-        const QStringList names = probe.interface()->registeredServiceNames().value();
-        return int(std::count_if(names.cbegin(), names.cend(), [&](const QString &name) {
-            return name.startsWith(QLatin1Char(':')) && name != probe.baseService();
-        }));
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
-};
+    const QDBusConnection probe(probeName);
+    const QStringList names = probe.interface()->registeredServiceNames().value();
+    return int(std::count_if(names.cbegin(), names.cend(), [&](const QString &name) {
+        return name.startsWith(QLatin1Char(':')) && name != probe.baseService();
+    }));
+}
 
 } // namespace
 
@@ -305,7 +277,8 @@ void TestProcess::wholeGameWritesNoFile()
         QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/dbus-launch")),
                  "dbus-launch (dbus-x11) is missing: the test would not see a bus started");
     }
-    AccessibilityBus accessibilityBus;
+    // A bus of the test's own stands in for the accessibility bus.
+    PrivateBus accessibilityBus({QStringLiteral("probe")});
     if (accessibilityBusOnRoot) {
         QVERIFY(accessibilityBus.start());
         QVERIFY2(x.setRootProperty("AT_SPI_BUS", accessibilityBus.address().toLocal8Bit()), qPrintable(x.error()));
@@ -318,7 +291,7 @@ void TestProcess::wholeGameWritesNoFile()
              qPrintable(x.error()));
     QVERIFY2(waitForColour(x, firstYellowKey, yellow, true), "the yellow row was not drawn");
     if (accessibilityBusOnRoot)
-        QTRY_COMPARE_WITH_TIMEOUT(accessibilityBus.otherConnections(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(otherConnections(QStringLiteral("probe")), 1, 10000);
 
     QVERIFY2(x.type(QStringLiteral("ststst")), qPrintable(x.error()));
     QCOMPARE(x.bells(5, 30000).size(), 5); // the game ran to its end
