@@ -4,6 +4,7 @@
 #include "fonts.h"
 #include "picturebox.h"
 #include "systembell.h"
+#include "wayland.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -34,8 +35,7 @@ QScreen *screenForNewWindow()
 // application's news of a focus move; no other part of Qt does so.
 void stopActivationOnFocusMoves()
 {
-    if (QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"))
-        && QLibraryInfo::version() < QVersionNumber(6, 8))
+    if (onWayland() && QLibraryInfo::version() < QVersionNumber(6, 8))
         QObject::disconnect(qApp, &QGuiApplication::focusObjectChanged, qApp, nullptr);
 }
 
@@ -67,13 +67,11 @@ void Form::setVisible(bool visible)
         // The geometry is the client area's: the window manager puts the
         // frame around it. A Wayland compositor places every new window
         // itself, and Qt learns the pointer's place only once it is over
-        // one of the program's windows.
-        // A platform with no screen has nowhere to centre the window.
-        if (!QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"))) {
-            if (QScreen *target = screenForNewWindow()) {
-                setScreen(target);
-                setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), target->availableGeometry()));
-            }
+        // one of the program's windows. A platform with no screen has
+        // nowhere to centre the window.
+        if (QScreen *target = onWayland() ? nullptr : screenForNewWindow()) {
+            setScreen(target);
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), target->availableGeometry()));
         }
     }
     if (!visible) {

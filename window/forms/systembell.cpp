@@ -1,5 +1,7 @@
 #include "systembell.h"
 
+#include "wayland.h"
+
 #include <QApplication>
 #include <QLibrary>
 #include <QSocketNotifier>
@@ -190,9 +192,8 @@ void SystemBell::ring()
 #if defined(Q_OS_WIN)
     // Windows' own: the sound the player has chosen for the default beep.
     MessageBeep(MB_OK);
-    return;
-#endif
-    if (!QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"))) {
+#else
+    if (!onWayland()) {
         QApplication::beep();
         return;
     }
@@ -209,6 +210,7 @@ void SystemBell::ring()
     }
     if (m_soundThemeBell)
         m_soundThemeBell->ring();
+#endif
 }
 
 } // namespace forms
