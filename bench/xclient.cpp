@@ -1,5 +1,6 @@
 #include "xclient.h"
 
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -135,6 +136,25 @@ Launch XClient::launch(const std::string &program, Output output)
         poll(&connection, 1, int(left / 1'000'000) + 1);
     }
     return launched;
+}
+
+XClient::Pixels XClient::pixels(Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes))
+        fail("the window to read is gone");
+    XImage *image =
+        XGetImage(m_display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        fail("cannot read the window's pixels");
+    Pixels read{attributes.width, attributes.height, {}};
+    read.rgb.reserve(std::size_t(read.width) * std::size_t(read.height));
+    for (int y = 0; y < read.height; ++y) {
+        for (int x = 0; x < read.width; ++x)
+            read.rgb.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xffffff));
+    }
+    XDestroyImage(image);
+    return read;
 }
 
 void XClient::focus(Window window)

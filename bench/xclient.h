@@ -90,6 +90,15 @@ public:
     // Moves the pointer to a point of the window and clicks the left button.
     void click(Window window, int x, int y);
 
+    // What the window shows, as the server holds it: its size and its
+    // pixels row by row (0xRRGGBB).
+    struct Pixels {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> rgb;
+        bool operator==(const Pixels &) const = default;
+    };
+    Pixels pixels(Window window);
+
     // Ends a launched program and reaps it.
     static void stop(pid_t pid);
 
