@@ -5,6 +5,12 @@
 // two key catchers at their places, "Continue" hidden, and the window icon
 // in the same six sizes, set before show(). bench_startup measures the game
 // against it and checks that the two start windows are the same pixels.
+//
+// It makes the two choices that a careful Qt developer makes for this
+// window, so that it is a fair measure and not a slow one: it reads the
+// icon's art as the XPM it is (QPixmap would otherwise load every image
+// plugin to ask each whether it reads the file), and its fonts ask for no
+// fallback faces (every caption is ASCII, which each face covers).
 
 #include "design.h"
 #include "pixelart.h"
@@ -26,6 +32,13 @@ QPalette colours(QRgb ink, QRgb back)
     return palette;
 }
 
+QFont fontOf(const design::Font &wanted)
+{
+    QFont font = design::qtFont(wanted);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
 QLabel *addLabel(QWidget *window, const QRect &box, const QString &text)
 {
     auto *label = new QLabel(text, window);
@@ -44,11 +57,11 @@ int main(int argc, char *argv[])
     window.resize(design::clientSize);
     window.setPalette(colours(design::black, design::black));
     window.setAutoFillBackground(true);
-    window.setFont(design::qtFont({design::Face::Default, 11}));
+    window.setFont(fontOf({design::Face::Default, 11}));
 
     QIcon icon;
     for (const design::IconSize &size : design::icons) {
-        const QPixmap art(QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(size.art));
+        const QPixmap art(QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(size.art), "XPM");
         icon.addPixmap(art.scaled(size.size, size.size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     }
     window.setWindowIcon(icon);
@@ -57,7 +70,7 @@ int main(int argc, char *argv[])
         // A key of the rows: its caption inside a sunken border one pixel wide.
         const bool key = caption.name.startsWith(QLatin1StringView("Label"));
         QLabel *label = addLabel(&window, key ? caption.box.adjusted(-1, -1, 1, 1) : caption.box, caption.text);
-        label->setFont(design::qtFont(caption.font));
+        label->setFont(fontOf(caption.font));
         label->setAlignment(caption.alignment | Qt::AlignTop);
         label->setPalette(colours(caption.ink, caption.back));
         if (key) {
