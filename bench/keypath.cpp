@@ -143,8 +143,9 @@ int main(int argc, char *argv[])
 
     const double key = reporter.medianNs["key_path"];
     const double bare = reporter.medianNs["bare_qlabel"];
-    std::printf("key path: %.0f ns per key, bare QLabel setText+repaint %.0f ns, ratio %.2fx   "
-                "target: report and compare\n",
-                key, bare, key / bare);
+    constexpr double target = 1.05;
+    std::printf("key path: %.0f ns per key, bare QLabel setText+repaint %.0f ns, ratio %.3fx   "
+                "target <= %.2fx   %s\n",
+                key, bare, key / bare, target, key / bare <= target ? "met" : "MISSED");
     return 0;
 }

@@ -161,6 +161,10 @@ void Announcements::sayScore()
 bool Announcements::nameCatchers()
 {
     const GameView game(m_form);
+    const CatchersNamedFor now{game.stage(), game.yellowTarget(), game.orangeTarget()};
+    if (m_catchersNamedFor == now)
+        return false;
+    m_catchersNamedFor = now;
     bool described = false;
     switch (game.stage()) {
     case GameView::Stage::Ready:

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "window/gameview.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <optional>
 
 class Frmkf;
 
@@ -49,7 +53,17 @@ private:
     void nameWindow();
     void nameRowKeys();
 
+    // What the catchers' names and Pic1's description were made from last:
+    // they follow the stage and the targets, and nameCatchers() runs on
+    // every strike of a game, where neither changes.
+    struct CatchersNamedFor {
+        GameView::Stage stage;
+        QChar yellow, orange;
+        bool operator==(const CatchersNamedFor &) const = default;
+    };
+
     Frmkf &m_form;
     forms::Announcer *m_announcer;
     QTimer m_scoreWhenQuiet;
+    std::optional<CatchersNamedFor> m_catchersNamedFor;
 };

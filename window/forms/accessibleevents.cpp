@@ -15,8 +15,10 @@ void sendAccessibleEvent(QAccessibleEvent *event)
 
 void sendAccessibleEvent(QObject *object, QAccessible::Event type)
 {
+    if (!accessibilityActive())
+        return;
     QAccessibleEvent event(object, type);
-    sendAccessibleEvent(&event);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace forms

@@ -15,6 +15,9 @@ void Control::setVisible(bool visible)
 {
     if (visible && isVisible())
         return;
+    // Hidden for good already: what Qt would find first, without the call.
+    if (!visible && isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
     QWidget::setVisible(visible);
 }
 

@@ -17,7 +17,8 @@ public:
     // Qt 6.8 shows a control that has only ever shown with its window once
     // more, the first time it is shown on its own, and it would be reported
     // shown while it already was. Hiding is left to Qt, which tells a
-    // control hidden for good from one that is only not shown yet.
+    // control hidden for good from one that is only not shown yet; hiding
+    // one hidden for good does nothing, as in Qt.
     void setVisible(bool visible) override;
 
 protected:

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
@@ -24,6 +26,20 @@ PictureBox::PictureBox(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The input passes only by passKeyboardInput(), never by Qt's focus moves.
     setFocusPolicy(Qt::NoFocus);
+    for (const PictureBox *other : window()->findChildren<PictureBox *>()) {
+        if (other != this && other->m_windowBoxes) {
+            m_windowBoxes = other->m_windowBoxes;
+            break;
+        }
+    }
+    if (!m_windowBoxes)
+        m_windowBoxes = std::make_shared<QList<PictureBox *>>();
+    m_windowBoxes->append(this);
+}
+
+PictureBox::~PictureBox()
+{
+    m_windowBoxes->removeOne(this);
 }
 
 void PictureBox::setBackColor(const QColor &color)
@@ -73,11 +89,13 @@ void PictureBox::changeEvent(QEvent *event)
     passKeyboardInput(window(), this);
     // The catchers change hands on every strike, and a box looks the same
     // enabled or not: unlike QWidget, no repaint, only the word to screen
-    // readers.
-    QAccessible::State changed;
-    changed.disabled = true;
-    QAccessibleStateChangeEvent notice(this, changed);
-    sendAccessibleEvent(&notice);
+    // readers, where one listens.
+    if (accessibilityActive()) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent notice(this, changed);
+        sendAccessibleEvent(&notice);
+    }
     if (!enabled)
         Q_EMIT enabledChanged(false);
 }
@@ -87,20 +105,35 @@ void PictureBox::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), m_backColor);
 }
 
+// Qt asks this on Tab, and of a box it disables while it holds the input.
+// No control of a form takes Qt's focus (rule 5), so there is nothing for
+// Qt's search of the tab order to find: Tab goes on to keyPressEvent(), and
+// the input of a disabled box to passKeyboardInput().
+bool PictureBox::focusNextPrevChild(bool)
+{
+    return false;
+}
+
 void passKeyboardInput(QWidget *window, QWidget *from)
 {
     const PictureBox *holder = inputHolder(window);
     if (from != window && holder && holder->isEnabled())
         return;
-    QWidget *candidate = from;
-    do {
-        auto *box = qobject_cast<PictureBox *>(candidate);
-        if (box && box->isEnabled() && box->window() == window) {
-            box->setFocus(Qt::OtherFocusReason);
-            return;
+    // Along the tab order from the box, or from the first box of the window.
+    const PictureBox *box = qobject_cast<PictureBox *>(from);
+    if (!box)
+        box = window->findChild<PictureBox *>();
+    if (box) {
+        const QList<PictureBox *> &boxes = *box->m_windowBoxes;
+        const qsizetype start = std::max<qsizetype>(boxes.indexOf(from), 0);
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            PictureBox *candidate = boxes[(start + i) % boxes.size()];
+            if (candidate->isEnabled() && candidate->window() == window) {
+                candidate->setFocus(Qt::OtherFocusReason);
+                return;
+            }
         }
-        candidate = candidate->nextInFocusChain();
-    } while (candidate != from);
+    }
     window->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace forms {
 
@@ -24,6 +25,7 @@ public:
     using KeyPressHandler = std::function<void(qint16 &koodi)>;
 
     explicit PictureBox(QWidget *parent);
+    ~PictureBox() override;
 
     QColor backColor() const { return m_backColor; }
     void setBackColor(const QColor &color);
@@ -46,9 +48,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    friend void passKeyboardInput(QWidget *window, QWidget *from);
+
     KeyPressHandler m_keyPress;
+    // The boxes of the window that this box was created in, in the order
+    // they were created, shared by them all: the input passes along it on
+    // every strike, where the window's whole focus chain would be every
+    // label of the window as well.
+    std::shared_ptr<QList<PictureBox *>> m_windowBoxes;
     QColor m_backColor = Qt::black;
 };
 
@@ -69,7 +79,8 @@ private:
 //     click focus), so Qt only drops the input from a box it disables, and
 //     this function passes it on; Tab is a key press like any other, and a
 //     click leaves the input where it is.
-// The tab order is the order in which the window's boxes were created.
+// The tab order is the order in which the window's boxes were created; a
+// box stays in the window it was created in.
 void passKeyboardInput(QWidget *window, QWidget *from);
 
 } // namespace forms
