@@ -143,8 +143,8 @@ XClient::Pixels XClient::pixels(Window window)
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(m_display, window, &attributes))
         fail("the window to read is gone");
-    XImage *image =
-        XGetImage(m_display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+    XImage *image = XGetImage(m_display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
     if (!image)
         fail("cannot read the window's pixels");
     Pixels read{attributes.width, attributes.height, {}};
