@@ -28,24 +28,32 @@ QImage enlarge(const QImage &art, int factor)
     return large;
 }
 
+// The square art of the file, or a null image.
+QImage readArt(const QString &file)
+{
+    // Read in the format its name says: QImage(file) would load every
+    // image format plugin to ask each whether it reads the file.
+    QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull() || image.width() != image.height())
+        return {};
+    // Premultiplied, as pixmaps keep it: no conversion on the way in.
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 class PixelArtIconEngine : public QIconEngine
 {
 public:
-    // Each size with the art it is drawn from, smallest first.
-    struct Entry {
-        int size;
-        QImage art;
-    };
-
-    explicit PixelArtIconEngine(QList<Entry> entries)
-        : m_entries(std::move(entries))
+    explicit PixelArtIconEngine(QList<PixelArtSize> sizes)
+        : m_sizes(std::move(sizes))
     {
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
-        for (const Entry &entry : std::as_const(m_entries))
+        for (const Entry &entry : entries())
             sizes.append(QSize(entry.size, entry.size));
         return sizes;
     }
@@ -78,54 +86,59 @@ public:
         painter->drawPixmap(corner, drawn);
     }
 
-    QIconEngine *clone() const override { return new PixelArtIconEngine(m_entries); }
+    QIconEngine *clone() const override { return new PixelArtIconEngine(*this); }
 
     QString key() const override { return QStringLiteral("forms::PixelArtIconEngine"); }
 
 private:
-    const Entry *fitting(const QSize &size) const
+    // Each size with the art it is drawn from, smallest first.
+    struct Entry {
+        int size;
+        QImage art;
+    };
+
+    // The art is read the first time the icon is asked for anything: a
+    // window's icon is made with the window, and asked for once the window
+    // is shown.
+    const QList<Entry> &entries()
     {
-        const Entry *best = m_entries.isEmpty() ? nullptr : &m_entries.constFirst();
-        for (const Entry &entry : m_entries) {
+        if (m_read)
+            return m_entries;
+        m_read = true;
+        QHash<QString, QImage> art; // each file read once
+        for (const PixelArtSize &icon : std::as_const(m_sizes)) {
+            auto image = art.find(icon.artFile);
+            if (image == art.end())
+                image = art.insert(icon.artFile, readArt(icon.artFile));
+            if (!image->isNull() && icon.size % image->width() == 0)
+                m_entries.append({icon.size, *image});
+        }
+        std::sort(m_entries.begin(), m_entries.end(), [](const auto &a, const auto &b) { return a.size < b.size; });
+        return m_entries;
+    }
+
+    const Entry *fitting(const QSize &size)
+    {
+        const QList<Entry> &all = entries();
+        const Entry *best = all.isEmpty() ? nullptr : &all.constFirst();
+        for (const Entry &entry : all) {
             if (entry.size <= size.width() && entry.size <= size.height())
                 best = &entry;
         }
         return best;
     }
 
+    QList<PixelArtSize> m_sizes;
+    bool m_read = false;
     QList<Entry> m_entries;
 };
-
-// The square art of the file, or a null image.
-QImage readArt(const QString &file)
-{
-    // Read in the format its name says: QImage(file) would load every
-    // image format plugin to ask each whether it reads the file.
-    QImageReader reader(file, QFileInfo(file).suffix().toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (image.isNull() || image.width() != image.height())
-        return {};
-    // Premultiplied, as pixmaps keep it: no conversion on the way in.
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
 
 } // namespace
 
 QIcon pixelArtIcon(const QList<PixelArtSize> &sizes)
 {
-    QHash<QString, QImage> art; // each file read once
-    QList<PixelArtIconEngine::Entry> entries;
-    for (const PixelArtSize &icon : sizes) {
-        auto image = art.find(icon.artFile);
-        if (image == art.end())
-            image = art.insert(icon.artFile, readArt(icon.artFile));
-        if (!image->isNull() && icon.size % image->width() == 0)
-            entries.append({icon.size, *image});
-    }
-    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.size < b.size; });
     // QIcon owns its engine.
-    return QIcon(new PixelArtIconEngine(std::move(entries)));
+    return QIcon(new PixelArtIconEngine(sizes));
 }
 
 } // namespace forms

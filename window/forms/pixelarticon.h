@@ -19,7 +19,8 @@ struct PixelArtSize {
 //
 // The icon keeps only the art and draws a size when it is asked for, so
 // that it holds no large images while the window lives (an X11 window asks
-// for every size once, when it is created). It looks the same in every
+// for every size once, when it is created); it reads the art the first time
+// it is asked for anything, so that making it costs the start nothing. It looks the same in every
 // mode and state: it serves as a window icon.
 QIcon pixelArtIcon(const QList<PixelArtSize> &sizes);
 
