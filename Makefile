@@ -37,15 +37,15 @@ test test-sanitize: CMAKE_OPTIONS = -DBUILD_TESTING=ON
 # CPack's tools (dpkg-dev, file) are in the test list, whose tst_package
 # makes the same package.
 package format: PACKAGE_LISTS = play test
-bench: PACKAGE_LISTS = play bench
-bench: CMAKE_OPTIONS = -DKEYFRENZY_BENCHMARKS=ON
+bench bench-build: PACKAGE_LISTS = play bench
+bench bench-build: CMAKE_OPTIONS = -DKEYFRENZY_BENCHMARKS=ON
 # The Windows tests' own harness, the end-to-end test under Wine, is a Linux
 # program on the X session of the tests (tests/xsession): the list test too.
 windows: PACKAGE_LISTS = play windows
 test-windows: PACKAGE_LISTS = play test windows
 test-windows: WINDOWS_OPTIONS = -DBUILD_TESTING=ON
 
-.PHONY: all setup configure build run test test-sanitize install package bench format windows test-windows windows-build clean
+.PHONY: all setup configure build run test test-sanitize install package bench bench-build format windows test-windows windows-build clean
 
 all: build
 
@@ -82,9 +82,22 @@ package: build
 	cmake --build $(BUILD) --target package
 
 # Not part of test: the figures are ratios measured side by side, in one run.
-bench: build
-	@cmake --build $(BUILD) --parallel $(JOBS) --target benchmarks
+# make bench exits as bench/run does: 0 when every target is met, 1 when one
+# is missed, 2 when the benchmarks could not be built or run. make itself
+# reports any failed recipe as 2, except in question mode (-q), where it
+# passes a status of 1 on as its own; so make bench alone runs in that mode,
+# with its one recipe marked '+' (run even so), and builds in a make of its
+# own, outside it.
+ifeq ($(MAKECMDGOALS),bench)
+MAKEFLAGS += -q
+endif
+bench:
+	+@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL $(MAKE) --no-print-directory bench-build \
+	    BUILD=$(BUILD) JOBS=$(JOBS) || exit 2; \
 	bench/run $(BUILD)
+
+bench-build: build
+	@cmake --build $(BUILD) --parallel $(JOBS) --target benchmarks
 
 windows: windows-build
 
