@@ -212,8 +212,7 @@ void TestWindow::windowAtStart()
     QVERIFY(form->isVisible());
     QVERIFY(form->isEnabled());
     QCOMPARE(form->geometry().center(), form->screen()->availableGeometry().center());
-    // The icon goes to the window system once the first frame is drawn.
-    QTRY_COMPARE(form->windowIcon().availableSizes(), design::iconSizes());
+    QCOMPARE(form->windowIcon().availableSizes(), design::iconSizes());
     QVERIFY(form->windowIcon().pixmap(QSize(32, 32)).toImage().hasAlphaChannel());
     QCOMPARE(form->findChildren<forms::Label *>().size(), 92);
 }
@@ -236,7 +235,6 @@ void TestWindow::iconInEverySize()
 
     const QImage art(QStringLiteral(":/icons/key-frenzy-%1.xpm").arg(artSize));
     QCOMPARE(art.size(), QSize(artSize, artSize));
-    QTRY_VERIFY(!form->windowIcon().availableSizes().isEmpty());
     const QImage image = form->windowIcon().pixmap(QSize(size, size)).toImage();
     QCOMPARE(image.size(), QSize(size, size));
     const QString difference = design::differenceFromArt(image, art, size / artSize);

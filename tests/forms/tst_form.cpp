@@ -1,7 +1,6 @@
 // The window's icon: a hidden window keeps it until it is shown, and the
-// window is given it once its first frame is drawn, in every size; after
-// that as it is shown again; a window already drawn is given a new icon at
-// once.
+// window is given it as it is shown, in every size, also again after being
+// hidden; a window already shown is given a new icon at once.
 
 #include "window/forms/form.h"
 
@@ -12,12 +11,8 @@ namespace {
 
 class Window : public forms::Form
 {
-public:
-    bool painted = false;
-
 protected:
     void load() override {}
-    void paintEvent(QPaintEvent *) override { painted = true; }
 };
 
 QIcon icon(const QList<QColor> &colours)
@@ -56,9 +51,8 @@ void TestForm::iconGivenAsTheWindowIsShown()
     QVERIFY(window.windowIcon().availableSizes().isEmpty());
 
     window.show();
-    // Not as it is shown, once the first frame is drawn.
-    QVERIFY(window.windowIcon().availableSizes().isEmpty());
-    QTRY_COMPARE(window.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}}));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {64, 64}}));
     QCOMPARE(colourAt(window.windowIcon(), 32), QColor(Qt::green));
 
     // Hidden, it keeps the next one until it is shown again.
@@ -75,7 +69,6 @@ void TestForm::iconOfAShownWindow()
     Window window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(window.painted);
     window.setIcon(icon({Qt::blue}));
     QCOMPARE(colourAt(window.windowIcon(), 16), QColor(Qt::blue));
 }

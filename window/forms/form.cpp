@@ -79,40 +79,18 @@ void Form::setVisible(bool visible)
         m_beepsPending = 0;
     }
     QWidget::setVisible(visible);
-    if (visible && m_firstFramePainted)
-        sendIcon();
+    if (visible && !m_iconToSend.isNull()) {
+        setWindowIcon(m_iconToSend);
+        m_iconToSend = QIcon();
+    }
 }
 
 void Form::setIcon(const QIcon &icon)
 {
-    m_iconToSend = icon;
-    if (isVisible() && m_firstFramePainted)
-        sendIcon();
-}
-
-void Form::sendIcon()
-{
-    if (m_iconToSend.isNull())
-        return;
-    setWindowIcon(m_iconToSend);
-    m_iconToSend = QIcon();
-}
-
-bool Form::event(QEvent *event)
-{
-    // The window is painted first, then its controls, and the frame is
-    // handed to the window system when all are: the icon goes after it.
-    if (event->type() == QEvent::Paint && !m_firstFramePainted) {
-        m_firstFramePainted = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible())
-                    sendIcon();
-            },
-            Qt::QueuedConnection);
-    }
-    return QWidget::event(event);
+    if (isVisible())
+        setWindowIcon(icon);
+    else
+        m_iconToSend = icon;
 }
 
 void Form::changeEvent(QEvent *event)

@@ -35,10 +35,9 @@ public:
     void setClientSize(Twips width, Twips height);
 
     // The window's icon. A hidden window keeps it, and the window system
-    // gets it once the window's first frame is drawn, and after that as the
-    // window is shown: an icon in several sizes is the largest request a
-    // window makes, and sent sooner it holds back the map and the first
-    // frame, while window managers and panels take an icon at any time.
+    // gets it right after the request to map the window: an icon in several
+    // sizes is the largest request a window makes, and sent before the map
+    // it holds the map back, while window managers take an icon at any time.
     void setIcon(const QIcon &icon);
 
     // The desktop's standard beep (SystemBell). Beeps asked for in a row sound one gap
@@ -69,19 +68,16 @@ protected:
     // The window's load event.
     virtual void load() = 0;
 
-    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void soundBeep();
     void beepGapOver();
-    void sendIcon();
 
     bool m_loaded = false;
     bool m_opened = false;
-    bool m_firstFramePainted = false;
-    QIcon m_iconToSend; // kept until the window is shown and its first frame drawn
+    QIcon m_iconToSend; // kept until the window is shown
     QTimer *m_beepGap;
     SystemBell *m_bell;
     int m_beepsPending = 0;

@@ -9,21 +9,27 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cstring>
 
 namespace forms {
 
 namespace {
 
+// Every pixel of the art a factor x factor square: each row of the art
+// drawn once, then copied to the rows below it.
 QImage enlarge(const QImage &art, int factor)
 {
     if (factor == 1)
         return art;
     QImage large(art.size() * factor, art.format());
-    for (int y = 0; y < large.height(); ++y) {
-        const auto *from = reinterpret_cast<const QRgb *>(art.constScanLine(y / factor));
-        auto *to = reinterpret_cast<QRgb *>(large.scanLine(y));
-        for (int x = 0; x < large.width(); ++x)
-            to[x] = from[x / factor];
+    const qsizetype rowBytes = qsizetype(large.width()) * qsizetype(sizeof(QRgb));
+    for (int y = 0; y < art.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(art.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(large.scanLine(y * factor));
+        for (int x = 0; x < art.width(); ++x)
+            std::fill_n(to + x * factor, factor, from[x]);
+        for (int copy = 1; copy < factor; ++copy)
+            std::memcpy(large.scanLine(y * factor + copy), to, size_t(rowBytes));
     }
     return large;
 }
@@ -38,8 +44,11 @@ QImage readArt(const QString &file)
     const QImage image = reader.read();
     if (image.isNull() || image.width() != image.height())
         return {};
-    // Premultiplied, as pixmaps keep it: no conversion on the way in.
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Not premultiplied, as the window systems take an icon (X11's
+    // _NET_WM_ICON, Windows' icons): the pixmaps keep it so, and Qt sends
+    // them with no conversion. The art's pixels are opaque or clear, which
+    // look the same either way.
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 class PixelArtIconEngine : public QIconEngine
@@ -75,8 +84,9 @@ public:
             return {};
         const QImage image = enlarge(entry->art, entry->size / entry->art.width());
         if (entry->size <= size.width() && entry->size <= size.height())
-            return QPixmap::fromImage(image);
-        return QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            return QPixmap::fromImage(image, Qt::NoFormatConversion);
+        return QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                                  Qt::NoFormatConversion);
     }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
