@@ -103,10 +103,14 @@ void Frmkf::createControls()
     setIcon(forms::pixelArtIcon(icon));
     setClientSize(9840, 6330);
     setBackColor(colour::black);
+    // The window's own font captions the keys, one character each, and
+    // "Continue", whose letters the face does not kern.
+    setFont(forms::withoutShaping(font()));
 
     const QFont titleFont = forms::designFont(designFace, 48, true);
     const QFont headingFont = forms::designFont(designFace, 14.25, true);
-    const QFont targetFont = forms::designFont(designFace, 72);
+    // The targets are one character each, whichever is chosen.
+    const QFont targetFont = forms::withoutShaping(forms::designFont(designFace, 72));
     const QFont clockFont = forms::designFont(designFace, 12);
     const QFont creditFont = forms::designFont(designFace, 12, true);
 

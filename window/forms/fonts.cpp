@@ -68,6 +68,12 @@ QFont designFont(const DisplayFace &face, qreal points, bool italic)
     return font;
 }
 
+QFont withoutShaping(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 void useInstalledDesignFace(QWidget *window, const DisplayFace &face)
 {
     // Fills the font database: fontconfig reads its configuration and the

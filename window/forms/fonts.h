@@ -23,6 +23,12 @@ struct DisplayFace {
 // behind it.
 QFont designFont(const DisplayFace &face, qreal points, bool italic = false);
 
+// The font for captions that shaping cannot change: a character alone, or
+// words with no pair of letters that the face moves closer. Qt then lays
+// them out from the face's character map and widths, as shaping would, and
+// does not set up HarfBuzz for the face and size at their first text.
+QFont withoutShaping(QFont font);
+
 // Where the display face is missing and its stand-in installed, has the
 // controls of the window that are set in the face ask for the stand-in
 // alone. Qt would otherwise have fontconfig look up the missing face's

@@ -20,8 +20,12 @@ namespace {
 
 // Where a new window opens: on the screen the player is using, the one that
 // holds the mouse pointer, as desktops place new windows.
+// With one screen there is nothing to choose, and asking the display where
+// the pointer is would hold the window back for a round trip.
 QScreen *screenForNewWindow()
 {
+    if (QGuiApplication::screens().size() == 1)
+        return QGuiApplication::primaryScreen();
     QScreen *pointed = QGuiApplication::screenAt(QCursor::pos());
     return pointed ? pointed : QGuiApplication::primaryScreen();
 }
