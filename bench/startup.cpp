@@ -28,7 +28,7 @@ struct Run {
     double createMs; // exec to the first window created
     double mapMs;    // exec to the window mapped
     double paintMs;  // exec to the first frame drawn in it
-    long peakKb;     // VmHWM one second after mapping
+    double peakKb;   // VmHWM one second after mapping
 };
 
 Run measure(bench::XClient &session, const char *program, bench::XClient::Pixels *shown = nullptr)
@@ -40,7 +40,7 @@ Run measure(bench::XClient &session, const char *program, bench::XClient::Pixels
         *shown = session.pixels(launched.window);
     bench::XClient::stop(launched.pid);
     const auto ms = [&](std::int64_t ns) { return (ns - launched.execNs) / 1e6; };
-    return {ms(launched.createNs), ms(launched.mapNs), ms(launched.paintNs), peak};
+    return {ms(launched.createNs), ms(launched.mapNs), ms(launched.paintNs), double(peak)};
 }
 
 enum Program { Floor, Fixed, Plain, Game, programCount };
@@ -49,14 +49,16 @@ constexpr std::array<const char *, programCount> names{"floor", "fixed floor", "
 // One figure of a program beside another over all rounds: each median, and
 // the median of the rounds' ratios.
 struct Figure {
-    Figure(const char *what, Program program, Program beside, double target = 0)
+    Figure(const char *what, double Run::*measured, Program program, Program beside, double target = 0)
         : what(what)
+        , measured(measured)
         , program(program)
         , beside(beside)
         , target(target)
     {
     }
     const char *what;
+    double Run::*measured;
     Program program, beside;
     double target; // at most this ratio; 0: a figure, not a target
     std::vector<double> base, value, ratio;
@@ -143,24 +145,19 @@ int main(int argc, char *argv[])
     // What is reported, and the targets: the map beside the stricter floor,
     // which does no font work before it either; the first frame beside the
     // plain peer, which draws the same; memory beside the stricter floor.
-    std::vector<Figure> times{
-        {"exec to first window created", Game, Floor},
-        {"start-up: exec to window mapped", Game, Fixed, 1.05},
-        {"", Game, Floor},
-        {"", Game, Plain},
-        {"", Plain, Fixed},
-        {"exec to first frame drawn", Game, Plain, 0.95},
-        {"", Game, Fixed},
-        {"", Game, Floor},
-        {"", Plain, Fixed},
-    };
-    std::vector<Figure> memory{
-        {"memory: VmHWM 1 s after mapping", Game, Fixed, 1.05},
-        {"", Game, Plain},
-        {"", Plain, Fixed},
-    };
-    const auto timeOf = [&](const Run &run, std::size_t figure) {
-        return figure == 0 ? run.createMs : figure < 5 ? run.mapMs : run.paintMs;
+    std::vector<Figure> figures{
+        {"exec to first window created", &Run::createMs, Game, Floor},
+        {"start-up: exec to window mapped", &Run::mapMs, Game, Fixed, 1.05},
+        {"", &Run::mapMs, Game, Floor},
+        {"", &Run::mapMs, Game, Plain},
+        {"", &Run::mapMs, Plain, Fixed},
+        {"exec to first frame drawn", &Run::paintMs, Game, Plain, 0.95},
+        {"", &Run::paintMs, Game, Fixed},
+        {"", &Run::paintMs, Game, Floor},
+        {"", &Run::paintMs, Plain, Fixed},
+        {"memory: VmHWM 1 s after mapping", &Run::peakKb, Game, Fixed, 1.05},
+        {"", &Run::peakKb, Game, Plain},
+        {"", &Run::peakKb, Plain, Fixed},
     };
 
     // Each round runs the four in another of their orders, so that none is
@@ -173,27 +170,19 @@ int main(int argc, char *argv[])
         std::next_permutation(order.begin(), order.end());
         std::printf("  round %2d: mapped, drawn, peak:", round + 1);
         for (int program = 0; program < programCount; ++program)
-            std::printf("  %s %5.1f %5.1f ms %5ld kB", names[program], run[program].mapMs, run[program].paintMs,
+            std::printf("  %s %5.1f %5.1f ms %5.0f kB", names[program], run[program].mapMs, run[program].paintMs,
                         run[program].peakKb);
         std::printf("\n");
-        for (std::size_t i = 0; i < times.size(); ++i) {
-            Figure &figure = times[i];
-            figure.base.push_back(timeOf(run[figure.beside], i));
-            figure.value.push_back(timeOf(run[figure.program], i));
-            figure.ratio.push_back(figure.value.back() / figure.base.back());
-        }
-        for (Figure &figure : memory) {
-            figure.base.push_back(double(run[figure.beside].peakKb));
-            figure.value.push_back(double(run[figure.program].peakKb));
+        for (Figure &figure : figures) {
+            figure.base.push_back(run[figure.beside].*figure.measured);
+            figure.value.push_back(run[figure.program].*figure.measured);
             figure.ratio.push_back(figure.value.back() / figure.base.back());
         }
     }
 
     std::printf("medians of %d rounds of the four programs; ratio: the median of the rounds' ratios\n", rounds);
-    for (const Figure &figure : times)
-        report(setting, figure, "ms");
-    for (const Figure &figure : memory)
-        report(setting, figure, "kB");
+    for (const Figure &figure : figures)
+        report(setting, figure, figure.measured == &Run::peakKb ? "kB" : "ms");
     std::printf("%-8s %-32s %-10s beside %-11s pixels that differ: %d of %d", setting.c_str(),
                 "start window: the same pixels", names[Game], names[Plain], differ.pixels,
                 shown[Game].width * shown[Game].height);

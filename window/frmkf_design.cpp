@@ -104,7 +104,7 @@ void Frmkf::createControls()
     setClientSize(9840, 6330);
     setBackColor(colour::black);
     // The window's own font captions the keys, one character each, and
-    // "Continue", whose letters the face does not kern.
+    // "Continue", which DejaVu Sans draws to the same pixels either way.
     setFont(forms::withoutShaping(font()));
 
     const QFont titleFont = forms::designFont(designFace, 48, true);

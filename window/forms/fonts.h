@@ -23,9 +23,9 @@ struct DisplayFace {
 // behind it.
 QFont designFont(const DisplayFace &face, qreal points, bool italic = false);
 
-// The font for captions that shaping cannot change: a character alone, or
-// words with no pair of letters that the face moves closer. Qt then lays
-// them out from the face's character map and widths, as shaping would, and
+// The font for captions that shaping draws no differently: a character
+// alone, or a word that the face draws the same without it. Qt then lays
+// them out from the face's character map, widths and kerning table, and
 // does not set up HarfBuzz for the face and size at their first text.
 QFont withoutShaping(QFont font);
 

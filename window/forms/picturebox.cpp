@@ -89,13 +89,11 @@ void PictureBox::changeEvent(QEvent *event)
     passKeyboardInput(window(), this);
     // The catchers change hands on every strike, and a box looks the same
     // enabled or not: unlike QWidget, no repaint, only the word to screen
-    // readers, where one listens.
-    if (accessibilityActive()) {
-        QAccessible::State changed;
-        changed.disabled = true;
-        QAccessibleStateChangeEvent notice(this, changed);
-        sendAccessibleEvent(&notice);
-    }
+    // readers.
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent notice(this, changed);
+    sendAccessibleEvent(&notice);
     if (!enabled)
         Q_EMIT enabledChanged(false);
 }
