@@ -4,116 +4,23 @@
 
 #include <QApplication>
 #include <QLibrary>
-#include <QSocketNotifier>
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #endif
 
 #if defined(KEYFRENZY_WAYLAND_BELL)
-#include "xdg_system_bell_v1.h"
-
-#include <wayland-client.h>
+#include "compositorbell.h"
 #endif
 
 namespace forms {
 
-#if defined(KEYFRENZY_WAYLAND_BELL)
+#if !defined(KEYFRENZY_WAYLAND_BELL)
 
-// The compositor's system bell, on a connection of its own: Qt's is Qt's,
-// and the bell needs nothing of it, as it rings for no particular surface.
-class SystemBell::CompositorBell
-{
-public:
-    // Null where no compositor answers or it offers no system bell.
-    static std::unique_ptr<CompositorBell> connect()
-    {
-        wl_display *display = wl_display_connect(nullptr);
-        if (!display)
-            return nullptr;
-        std::unique_ptr<CompositorBell> bell(new CompositorBell(display));
-        if (wl_display_roundtrip(display) < 0 || !bell->m_bell)
-            return nullptr;
-        // Events still come (globals that come and go, errors): read them as
-        // they arrive, so that they never pile up in the socket.
-        bell->m_events = std::make_unique<QSocketNotifier>(wl_display_get_fd(display), QSocketNotifier::Read);
-        QObject::connect(bell->m_events.get(), &QSocketNotifier::activated, [raw = bell.get()] {
-            if (wl_display_dispatch(raw->m_display) < 0)
-                raw->disconnected();
-        });
-        return bell;
-    }
-
-    ~CompositorBell()
-    {
-        m_events.reset();
-        if (m_bell)
-            xdg_system_bell_v1_destroy(m_bell);
-        wl_registry_destroy(m_registry);
-        wl_display_disconnect(m_display);
-    }
-
-    CompositorBell(const CompositorBell &) = delete;
-    CompositorBell &operator=(const CompositorBell &) = delete;
-
-    bool ring()
-    {
-        if (!m_bell)
-            return false;
-        xdg_system_bell_v1_ring(m_bell, nullptr);
-        return wl_display_flush(m_display) >= 0;
-    }
-
-private:
-    explicit CompositorBell(wl_display *display)
-        : m_display(display)
-        , m_registry(wl_display_get_registry(display))
-    {
-        wl_registry_add_listener(m_registry, &registryListener, this);
-    }
-
-    void disconnected()
-    {
-        m_events->setEnabled(false);
-        if (m_bell)
-            xdg_system_bell_v1_destroy(m_bell);
-        m_bell = nullptr;
-    }
-
-    static void global(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t)
-    {
-        auto *self = static_cast<CompositorBell *>(data);
-        if (self->m_bell || std::strcmp(interface, xdg_system_bell_v1_interface.name) != 0)
-            return;
-        self->m_bell = static_cast<xdg_system_bell_v1 *>(
-            wl_registry_bind(registry, name, &xdg_system_bell_v1_interface, 1));
-        self->m_bellName = name;
-    }
-
-    static void globalRemove(void *data, wl_registry *, uint32_t name)
-    {
-        auto *self = static_cast<CompositorBell *>(data);
-        if (self->m_bell && name == self->m_bellName) {
-            xdg_system_bell_v1_destroy(self->m_bell);
-            self->m_bell = nullptr;
-        }
-    }
-
-    static constexpr wl_registry_listener registryListener = {&CompositorBell::global, &CompositorBell::globalRemove};
-
-    wl_display *m_display;
-    wl_registry *m_registry;
-    xdg_system_bell_v1 *m_bell = nullptr;
-    uint32_t m_bellName = 0;
-    std::unique_ptr<QSocketNotifier> m_events;
-};
-
-#else
-
-class SystemBell::CompositorBell
+// No Wayland here: no compositor to ring.
+class CompositorBell
 {
 public:
     static std::unique_ptr<CompositorBell> connect() { return nullptr; }

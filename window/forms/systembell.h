@@ -6,6 +6,8 @@
 
 namespace forms {
 
+class CompositorBell;
+
 // The desktop's bell, rung once a call. On X11 it is the X server's bell,
 // which the desktop or the sound server turns into its sound. Wayland has no
 // bell of its own, and Qt's beep does nothing there: this rings the
@@ -24,7 +26,6 @@ public:
     void ring();
 
 private:
-    class CompositorBell;
     class SoundThemeBell;
 
     bool m_compositorTried = false;
