@@ -121,7 +121,8 @@ void CompositorBell::dropBell()
     m_client->marshalFlags(m_bell, SystemBellProtocol::Destroy, nullptr, m_client->version(m_bell),
                            WL_MARSHAL_FLAG_DESTROY);
     m_bell = nullptr;
-    // Sent now: nothing else may be sent on this connection before it closes.
+    // Sent at once: nothing else may go out on this connection for a long
+    // time, if ever.
     m_client->flush(m_display);
 }
 
