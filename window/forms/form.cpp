@@ -52,7 +52,6 @@ Form::Form(QWidget *parent)
 {
     m_beepGap->setSingleShot(true);
     m_beepGap->setTimerType(Qt::PreciseTimer);
-    m_beepGap->setInterval(defaultBeepGap);
     connect(m_beepGap, &QTimer::timeout, this, &Form::beepGapOver);
     setFont(defaultFont());
     setAutoFillBackground(true);
@@ -142,24 +141,33 @@ void Form::beep()
 
 int Form::beepGap() const
 {
-    return m_beepGap->interval();
+    return m_beepGapMs;
 }
 
 void Form::setBeepGap(int gapMs)
 {
-    m_beepGap->setInterval(gapMs);
+    m_beepGapMs = gapMs;
 }
 
 void Form::soundBeep()
 {
     m_bell->ring();
-    if (m_beepGap->interval() > 0)
-        m_beepGap->start();
+    if (m_beepGapMs > 0) {
+        m_sinceBeep.start();
+        m_beepGap->start(m_beepGapMs);
+    }
     Q_EMIT beeped();
 }
 
 void Form::beepGapOver()
 {
+    // Windows counts its timers in ticks of its clock, and one may fire up
+    // to a tick early: the gap waits out what is left of it.
+    const qint64 leftNs = qint64(m_beepGapMs) * 1'000'000 - m_sinceBeep.nsecsElapsed();
+    if (leftNs > 0) {
+        m_beepGap->start(int((leftNs + 999'999) / 1'000'000));
+        return;
+    }
     if (m_beepsPending == 0)
         return;
     --m_beepsPending;

@@ -3,6 +3,7 @@
 #include "twips.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QWidget>
 
@@ -79,6 +80,8 @@ private:
     bool m_opened = false;
     QIcon m_iconToSend; // kept until the window is shown
     QTimer *m_beepGap;
+    int m_beepGapMs = defaultBeepGap;
+    QElapsedTimer m_sinceBeep; // from the last beep that sounded
     SystemBell *m_bell;
     int m_beepsPending = 0;
 };
