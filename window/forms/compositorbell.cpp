@@ -1,5 +1,6 @@
 #include "compositorbell.h"
 
+#include <QLibrary>
 #include <QSocketNotifier>
 
 #include <cstring>

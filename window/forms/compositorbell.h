@@ -2,8 +2,6 @@
 
 #include "systembellprotocol.h"
 
-#include <QLibrary>
-
 #include <cstdint>
 #include <memory>
 
