@@ -16,6 +16,8 @@
 #include "rowcharacters.h"
 #include "rules.h"
 
+#include "forms/labelmouse.h"
+
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -110,14 +112,14 @@ void setScreenReader(bool listening)
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(listening);
 }
 
-QAccessibleInterface *accessible(QWidget *widget)
+QAccessibleInterface *accessible(QObject *control)
 {
-    return QAccessible::queryAccessibleInterface(widget);
+    return QAccessible::queryAccessibleInterface(control);
 }
 
-QString nameOf(QWidget *widget)
+QString nameOf(QObject *control)
 {
-    return accessible(widget)->text(QAccessible::Name);
+    return accessible(control)->text(QAccessible::Name);
 }
 
 // What a speech synthesiser says for a key's caption: a lone comma, full
@@ -151,7 +153,7 @@ forms::Label *rowKey(const Frmkf &form, Row row, char character)
 
 void click(const Frmkf &form, Row row, char character)
 {
-    QTest::mouseClick(rowKey(form, row, character), Qt::LeftButton);
+    labelmouse::click(rowKey(form, row, character));
 }
 
 // The 78 keys of both rows, yellow first.
@@ -208,7 +210,7 @@ void take(Frmkf &form, Step step)
     if (step == Step::End)
         gamewindow::tick(form);
     else if (step == Step::Continue)
-        QTest::mouseClick(form.Lbljatka, Qt::LeftButton);
+        labelmouse::click(form.Lbljatka);
     else
         gamewindow::strike(form, 's');
 }
@@ -339,7 +341,7 @@ void TestAccessibility::namesAtStart()
     QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
 
-    QAccessibleInterface *iface = accessible(form->findChild<QWidget *>(control));
+    QAccessibleInterface *iface = accessible(form->findChild<QObject *>(control));
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(iface->role(), role);
@@ -479,7 +481,7 @@ void TestAccessibility::windowSaysHowTheGameStandsAfterTheEnd()
     gamewindow::strike(*form, 'a');
     QCOMPARE(form->points, qint16(7));
 
-    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    labelmouse::click(form->Lbljatka);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("KEY-FRENZY"));
     QCOMPARE(form->focusWidget(), form->Pic1);
     QCOMPARE(nameOf(form->Pic1), QStringLiteral("New game"));
@@ -518,7 +520,7 @@ void TestAccessibility::whatHoldsTheInputIsNeverRenamed()
     QCOMPARE(form->focusWidget(), form.get());
     QTRY_VERIFY(nameOf(form.get()).contains(QLatin1String("Time is up")));
     gamewindow::strike(*form, 'q');
-    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    labelmouse::click(form->Lbljatka);
     QCOMPARE(form->focusWidget(), form->Pic1);
     click(*form, Row::Yellow, 'A');
     gamewindow::strike(*form, 'a');
@@ -580,7 +582,7 @@ void TestAccessibility::tellsAtSpiTheVisibleState()
     setScreenReader(true);
     gamewindow::strike(*form, 's');
     gamewindow::tick(*form, 15);
-    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    labelmouse::click(form->Lbljatka);
 
     const auto path = [](QObject *control) {
         return QStringLiteral("/org/a11y/atspi/accessible/%1")
@@ -841,7 +843,7 @@ void TestAccessibility::saysTheTargetsAfterContinue()
     QCOMPARE(beeps, 1);
     heardInOrder.clear();
     focusReads.clear();
-    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    labelmouse::click(form->Lbljatka);
     // The catcher that takes the input says it all, already named so as the
     // focus reaches it.
     QCOMPARE(heardInOrder, QStringList{QStringLiteral("focus on Pic1")});

@@ -10,6 +10,8 @@
 #include "rowcharacters.h"
 #include "rules.h"
 
+#include "forms/labelmouse.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -167,7 +169,7 @@ void TestClock::endBeepsSoundApart()
     sinceEnd.start();
     tick(*form);
     QCOMPARE(beepTimes.size(), 1);
-    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    labelmouse::click(form->Lbljatka);
     QVERIFY(!form->Lbljatka->isVisible());
     strike(*form, 's');
     QVERIFY(form->Timer1->isEnabled());
@@ -187,14 +189,14 @@ void TestClock::endBeepsSoundApart()
 
 void TestClock::continueStartsTheNextGame()
 {
-    QTest::mouseClick((*form->Label1)[qint16(design::rowIndex('A'))], Qt::LeftButton);
-    QTest::mouseClick((*form->Label2)[qint16(design::rowIndex('5'))], Qt::LeftButton);
+    labelmouse::click((*form->Label1)[qint16(design::rowIndex('A'))]);
+    labelmouse::click((*form->Label2)[qint16(design::rowIndex('5'))]);
     strike(*form, 'a');
     strike(*form, '5');
     tick(*form, design::gameSeconds);
     QVERIFY(form->Lbljatka->isVisible());
 
-    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    labelmouse::click(form->Lbljatka);
 
     QVERIFY(!form->Lbljatka->isVisible());
     QVERIFY(form->Lblstart->isVisible());

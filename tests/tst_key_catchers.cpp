@@ -10,6 +10,8 @@
 #include "gamewindow.h"
 #include "rules.h"
 
+#include "forms/labelmouse.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -110,7 +112,10 @@ void perform(Frmkf &form, const Action &action)
         gamewindow::tick(form);
         break;
     case Action::Click:
-        QTest::mouseClick(form.findChild<QWidget *>(action.text), Qt::LeftButton);
+        if (const auto *label = form.findChild<forms::Label *>(action.text))
+            labelmouse::click(label);
+        else
+            QTest::mouseClick(form.findChild<QWidget *>(action.text), Qt::LeftButton);
         break;
     }
 }
@@ -440,7 +445,7 @@ void TestKeyCatchers::inputInTheActiveWindow()
     QTest::keyClick(window, Qt::Key_Tab);
     QVERIFY(check(State::GameOver, 4));
 
-    QTest::mouseClick(form->Lbljatka, Qt::LeftButton);
+    labelmouse::click(form->Lbljatka);
     QVERIFY(check(State::Ready, 0));
     QTest::keyClick(window, 's');
     QVERIFY(check(State::WaitingForOrange, 1));

@@ -69,7 +69,7 @@ private Q_SLOTS:
     void thousandGamesKeepMemoryFlat();
 
 private:
-    void click(QWidget *label);
+    void click(const forms::Label *label);
     void strike(qint16 code);
     void playGame(int game);
 
@@ -95,7 +95,7 @@ void TestLongRun::cleanup()
     beeps = 0;
 }
 
-void TestLongRun::click(QWidget *label)
+void TestLongRun::click(const forms::Label *label)
 {
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, label->geometry().center());
 }

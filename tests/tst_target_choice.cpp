@@ -5,6 +5,8 @@
 #include "gamewindow.h"
 #include "rowcharacters.h"
 
+#include "forms/labelmouse.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -70,7 +72,7 @@ void TestTargetChoice::cleanup()
 void TestTargetChoice::click(const Click &click)
 {
     const forms::LabelArray *row = click.row == Row::Yellow ? form->Label1 : form->Label2;
-    QTest::mouseClick((*row)[qint16(click.index)], Qt::LeftButton);
+    labelmouse::click((*row)[qint16(click.index)]);
 }
 
 bool TestTargetChoice::verifyUntouched()

@@ -10,6 +10,8 @@
 #include "pixelart.h"
 #include "rules.h"
 
+#include "forms/labelmouse.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -146,7 +148,6 @@ void TestWindow::labelAtStart()
     QCOMPARE(label->backColor(), backColor.isValid() ? backColor : desktop.color(QPalette::Button));
     QCOMPARE(label->alignment(), centred ? Qt::AlignHCenter : Qt::AlignLeft);
     QCOMPARE(label->hasBorder(), border);
-    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
 
     const QFont font = label->font();
     QCOMPARE(font.pixelSize(), pixelSize);
@@ -329,7 +330,7 @@ void TestWindow::loadRunsOnceBeforeTheFirstShow()
     QCOMPARE(targetsAtShow, QList<qint16>{83});
     QCOMPARE(window.Pic1->holdsInput(), true);
 
-    QTest::mouseClick((*window.Label1)[10], Qt::LeftButton); // yellow target "A"
+    labelmouse::click((*window.Label1)[10]); // yellow target "A"
     QCOMPARE(window.chosen, qint16(65));
     window.hide();
     showThe(window);
@@ -356,28 +357,32 @@ void TestWindow::rowKeysReportTheirIndex()
     for (qint16 i = 0; i < keys->count(); ++i) {
         forms::Label *key = (*keys)[i];
         QCOMPARE(key->objectName(), rowKeyName(qPrintable(row), i));
-        QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(8, 8));
+        labelmouse::click(key, Qt::LeftButton, QPoint(8, 8));
         QCOMPARE(clicks.size(), i + 1);
         QCOMPARE(clicks.last().at(0).value<qint16>(), i);
     }
     // Only a whole left click counts.
-    QTest::mouseClick((*keys)[0], Qt::RightButton, {}, QPoint(8, 8));
-    QTest::mousePress((*keys)[0], Qt::LeftButton, {}, QPoint(8, 8));
-    QTest::mouseRelease((*keys)[0], Qt::LeftButton, {}, QPoint(40, 8));
+    labelmouse::click((*keys)[0], Qt::RightButton, QPoint(8, 8));
+    labelmouse::press((*keys)[0], Qt::LeftButton, QPoint(8, 8));
+    labelmouse::release((*keys)[0], Qt::LeftButton, QPoint(40, 8));
     QCOMPARE(clicks.size(), int(keys->count()));
 }
 
 void TestWindow::resizingMovesNoControl()
 {
-    QMap<QWidget *, QRect> before;
+    QMap<QObject *, QRect> before;
     for (auto *child : form->findChildren<QWidget *>())
         before.insert(child, child->geometry());
+    for (auto *label : form->labels())
+        before.insert(label, label->geometry());
     form->resize(900, 700);
     QCOMPARE(form->size(), QSize(900, 700));
     form->showMaximized();
     QTest::qWait(0);
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        QCOMPARE(it.key()->geometry(), it.value());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const auto *label = qobject_cast<const forms::Label *>(it.key());
+        QCOMPARE(label ? label->geometry() : static_cast<const QWidget *>(it.key())->geometry(), it.value());
+    }
 }
 
 QTEST_MAIN(TestWindow)
@@ -392,7 +397,7 @@ void TestWindow::installedDesignFaceDrawsTheSame()
         bool italic;
         bool operator==(const Drawn &) const = default;
     };
-    const auto drawn = [](const QWidget *control) {
+    const auto drawn = [](const auto *control) {
         const QFontInfo info(control->font());
         return Drawn{info.family(), info.weight(), info.pixelSize(), info.italic()};
     };

@@ -37,7 +37,7 @@ struct LabelDesign {
     bool border = false;
 };
 
-forms::Label *createLabel(QWidget *form, const LabelDesign &design)
+forms::Label *createLabel(forms::Form *form, const LabelDesign &design)
 {
     auto *label = new forms::Label(form);
     label->setObjectName(QLatin1StringView(design.name));
@@ -53,7 +53,7 @@ forms::Label *createLabel(QWidget *form, const LabelDesign &design)
     return label;
 }
 
-forms::LabelArray *createRow(QWidget *form, const char *name, forms::Twips top, const QColor &backColor)
+forms::LabelArray *createRow(forms::Form *form, const char *name, forms::Twips top, const QColor &backColor)
 {
     auto *row = new forms::LabelArray(form, characterCount);
     row->setObjectName(QLatin1StringView(name));

@@ -10,6 +10,8 @@
 #include "window/forms/label.h"
 #include "window/forms/picturebox.h"
 
+#include "testform.h"
+
 #include <QAccessible>
 #include <QMetaEnum>
 #include <QTest>
@@ -59,7 +61,7 @@ void setAccessibilityActive(bool active)
 enum class Sender { KeyCatcher, Label, Announcer };
 
 struct Controls {
-    QWidget window;
+    TestForm window;
     forms::PictureBox *box = new forms::PictureBox(&window);
     forms::Label *label = new forms::Label(&window);
     forms::Announcer *announcer = new forms::Announcer(&window);

@@ -10,6 +10,8 @@
 #include "window/forms/label.h"
 #include "window/forms/picturebox.h"
 
+#include "labelmouse.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -184,7 +186,7 @@ void TestKeyboardInput::keysAndClicksLeaveIt()
         QTest::mouseClick(window.box(u'B'), Qt::LeftButton);
         break;
     case Action::ClickOnTheLabel:
-        QTest::mouseClick(window.label, Qt::LeftButton);
+        labelmouse::click(window.label);
         break;
     }
     QCOMPARE(window.heard, heard);

@@ -1,9 +1,16 @@
-// Labels and label arrays: where a caption is drawn, the click, and the
-// index an array's click carries.
+// Labels and label arrays: where a caption is drawn, the click, the index
+// an array's click carries, and how a form draws, clicks and names the
+// labels it holds.
 
 #include "window/forms/label.h"
 #include "window/forms/labelarray.h"
+#include "window/forms/picturebox.h"
 
+#include "labelmouse.h"
+#include "testform.h"
+
+#include <QAccessible>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,7 +24,7 @@ const QColor ink(Qt::white);
 // A window of its own for the controls under test, with room around them
 // for the mouse to leave them.
 struct Window {
-    QWidget widget;
+    TestForm widget;
 
     Window() { widget.resize(300, 120); }
 
@@ -53,9 +60,10 @@ QRect inkIn(const QImage &image, const QRect &box)
     return bounds;
 }
 
+// The label's box as its form draws it.
 QImage drawn(Label *label)
 {
-    return label->grab().toImage();
+    return label->form()->grab(label->geometry()).toImage();
 }
 
 // Whether every edge of found lies within a pixel of the same edge of expected.
@@ -71,19 +79,33 @@ QString corners(const QRect &box)
     return QStringLiteral("%1,%2 to %3,%4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
 }
 
+// Counts the paint events of a form that draw over a box.
 class PaintCounter : public QObject
 {
 public:
+    explicit PaintCounter(const QRect &box)
+        : m_box(box)
+    {
+    }
+
     int paints = 0;
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        paints += event->type() == QEvent::Paint;
+        paints += event->type() == QEvent::Paint && static_cast<QPaintEvent *>(event)->region().intersects(m_box);
         return false;
     }
+
+private:
+    QRect m_box;
 };
 
+// What becomes of the upper of two overlapping labels.
+enum class Upper { Shown, Hidden, Deleted };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Upper)
 
 class TestLabel : public QObject
 {
@@ -97,6 +119,9 @@ private Q_SLOTS:
     void click_data();
     void click();
     void arrayClickCarriesTheIndex();
+    void uppermostShownLabelIsDrawnAndClicked_data();
+    void uppermostShownLabelIsDrawnAndClicked();
+    void screenReadersFindLabelsAmongTheFormsChildren();
 };
 
 void TestLabel::captionFromTheTopEdge_data()
@@ -174,10 +199,12 @@ void TestLabel::newCaptionIsPainted()
 {
     Window window;
     Label *label = window.label({10, 10, 120, 30});
+    PaintCounter counter(label->geometry());
+    window.widget.installEventFilter(&counter);
     QVERIFY(window.show());
+    QTRY_VERIFY(counter.paints > 0); // the first frame
+    counter.paints = 0;
 
-    PaintCounter counter;
-    label->installEventFilter(&counter);
     label->setCaption(QStringLiteral("A"));
     QCOMPARE(label->caption(), QStringLiteral("A"));
     QTRY_VERIFY(counter.paints > 0);
@@ -210,10 +237,10 @@ void TestLabel::click()
     QSignalSpy clicked(label, &Label::clicked);
 
     const auto mouseButton = Qt::MouseButton(button);
-    QTest::mousePress(label, mouseButton, {}, QPoint(5, 5));
+    labelmouse::press(label, mouseButton, QPoint(5, 5));
     QCOMPARE(clicked.size(), 0); // a click is the release
-    QTest::mouseMove(label, releasedAt);
-    QTest::mouseRelease(label, mouseButton, {}, releasedAt);
+    labelmouse::move(label, releasedAt);
+    labelmouse::release(label, mouseButton, releasedAt);
     QCOMPARE(clicked.size(), clicks);
 }
 
@@ -223,18 +250,109 @@ void TestLabel::arrayClickCarriesTheIndex()
     forms::LabelArray keys(&window.widget, 5);
     QCOMPARE(keys.count(), qint16(5));
     for (qint16 index = 0; index < keys.count(); ++index) {
-        QCOMPARE(keys[index]->parentWidget(), &window.widget);
+        QCOMPARE(keys[index]->form(), &window.widget);
         keys[index]->setGeometry(10 + 20 * index, 10, 18, 18);
     }
     QVERIFY(window.show());
 
     QSignalSpy clicked(&keys, &forms::LabelArray::clicked);
     for (const qint16 index : {3, 0, 4, 3})
-        QTest::mouseClick(keys[index], Qt::LeftButton);
+        labelmouse::click(keys[index]);
     QList<qint16> indexes;
     for (const QList<QVariant> &arguments : clicked)
         indexes.append(arguments.at(0).value<qint16>());
     QCOMPARE(indexes, (QList<qint16>{3, 0, 4, 3}));
+}
+
+void TestLabel::uppermostShownLabelIsDrawnAndClicked_data()
+{
+    QTest::addColumn<Upper>("upper");
+    QTest::newRow("upper shown") << Upper::Shown;
+    QTest::newRow("upper hidden") << Upper::Hidden;
+    QTest::newRow("upper deleted") << Upper::Deleted;
+}
+
+// Two labels, the second created over the first where they overlap: the
+// form draws and clicks the second there while it is shown, and the first
+// once it is hidden or gone. Outside the overlap each keeps its own box.
+void TestLabel::uppermostShownLabelIsDrawnAndClicked()
+{
+    QFETCH(Upper, upper);
+
+    Window window;
+    Label *lower = window.label({10, 10, 100, 40});
+    Label *higher = window.label({60, 20, 100, 40});
+    const QColor lowerColour(Qt::red);
+    const QColor higherColour(Qt::green);
+    lower->setBackColor(lowerColour);
+    higher->setBackColor(higherColour);
+    QSignalSpy lowerClicks(lower, &Label::clicked);
+    QSignalSpy higherClicks(higher, &Label::clicked);
+    QVERIFY(window.show());
+    if (upper == Upper::Hidden)
+        higher->hide();
+    if (upper == Upper::Deleted)
+        delete higher;
+
+    const QPoint overlap(80, 30);
+    const QPoint lowerAlone(20, 15);
+    const QPoint higherAlone(150, 55);
+    const QColor empty = window.widget.backColor();
+    const bool higherShown = upper == Upper::Shown;
+    QTRY_COMPARE(window.widget.grab().toImage().pixelColor(overlap), higherShown ? higherColour : lowerColour);
+    const QImage image = window.widget.grab().toImage();
+    QCOMPARE(image.pixelColor(lowerAlone), lowerColour);
+    QCOMPARE(image.pixelColor(higherAlone), higherShown ? higherColour : empty);
+
+    for (const QPoint &at : {overlap, lowerAlone, higherAlone})
+        QTest::mouseClick(&window.widget, Qt::LeftButton, {}, at);
+    QCOMPARE(lowerClicks.size(), higherShown ? 1 : 2);
+    if (higherShown)
+        QCOMPARE(higherClicks.size(), 2);
+    QCOMPARE(window.widget.labelAt(higherAlone), higherShown ? higher : nullptr);
+}
+
+// A screen reader meets a label as a child of its form, beside the form's
+// widgets and in the order they were all created, with its place on the
+// screen; the uppermost shown child is found at a point, and widgets lie
+// over labels.
+void TestLabel::screenReadersFindLabelsAmongTheFormsChildren()
+{
+    Window window;
+    Label *first = window.label({10, 10, 100, 40});
+    auto *box = new forms::PictureBox(&window.widget);
+    box->setGeometry(50, 20, 20, 20);
+    Label *last = window.label({60, 30, 100, 40});
+    Label *hidden = window.label({200, 10, 50, 50});
+    hidden->hide();
+    QVERIFY(window.show());
+
+    QAccessibleInterface *form = QAccessible::queryAccessibleInterface(&window.widget);
+    QVERIFY(form);
+    const QList<QObject *> order{first, box, last, hidden};
+    QCOMPARE(form->childCount(), int(order.size()));
+    for (int i = 0; i < form->childCount(); ++i) {
+        QAccessibleInterface *child = form->child(i);
+        QCOMPARE(child->object(), order.at(i));
+        QCOMPARE(form->indexOfChild(child), i);
+        QCOMPARE(child->parent(), form);
+    }
+
+    QAccessibleInterface *label = QAccessible::queryAccessibleInterface(last);
+    QCOMPARE(label->rect(), QRect(window.widget.mapToGlobal(QPoint(60, 30)), QSize(100, 40)));
+    QVERIFY(!label->state().invisible);
+    QVERIFY(QAccessible::queryAccessibleInterface(hidden)->state().invisible);
+    QVERIFY(QAccessible::queryAccessibleInterface(hidden)->rect().isEmpty());
+
+    const auto objectAt = [&](QPoint at) -> QObject * {
+        const QPoint global = window.widget.mapToGlobal(at);
+        QAccessibleInterface *found = form->childAt(global.x(), global.y());
+        return found ? found->object() : nullptr;
+    };
+    QCOMPARE(objectAt({15, 15}), first);
+    QCOMPARE(objectAt({80, 50}), last);     // over the first
+    QCOMPARE(objectAt({65, 35}), box);      // over both labels
+    QCOMPARE(objectAt({220, 30}), nullptr); // the hidden one
 }
 
 QTEST_MAIN(TestLabel)

@@ -112,13 +112,15 @@ Layout::Layout(const Frmkf &form)
         controls.append(control);
     }
 
-    // Qt keeps a window's children in stacking order, the last on top.
+    // The window keeps its children in the order they were created, and
+    // stacks them so, the last on top, with its widgets over all its labels,
+    // which it draws itself.
     const QObjectList stacking = form.children();
     const auto depth = [&](const Control &control) {
-        const auto *widget = form.findChild<QWidget *>(control.name, Qt::FindDirectChildrenOnly);
-        if (!widget)
+        const auto *child = form.findChild<QObject *>(control.name, Qt::FindDirectChildrenOnly);
+        if (!child)
             qFatal("the window has no control %s", qPrintable(control.name));
-        return stacking.indexOf(widget);
+        return stacking.indexOf(child) + (child->isWidgetType() ? stacking.size() : 0);
     };
     std::stable_sort(controls.begin(), controls.end(),
                      [&](const Control &a, const Control &b) { return depth(a) < depth(b); });

@@ -4,9 +4,9 @@
 
 namespace forms {
 
-// What the controls of a form (labels and picture boxes) share: showing one
-// that is shown does nothing, and a screen reader hears of each control
-// shown or hidden (visibilitystate.h).
+// What the controls of a form that are widgets (its picture boxes) share
+// with its labels: showing one that is shown does nothing, and a screen
+// reader hears of each control shown or hidden (visibilitystate.h).
 class Control : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include "label.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 #include <QWidget>
@@ -82,13 +84,17 @@ void useInstalledDesignFace(QWidget *window, const DisplayFace &face)
     if (listed(families, face.family) || !listed(families, face.standIn))
         return;
     const QStringList asked = bothFamilies(face);
-    for (QWidget *control : window->findChildren<QWidget *>()) {
-        if (!control->testAttribute(Qt::WA_SetFont) || control->font().families() != asked)
-            continue;
+    const auto askStandIn = [&](auto *control, bool ownFont) {
+        if (!ownFont || control->font().families() != asked)
+            return;
         QFont font = control->font();
         font.setFamilies({QString(face.standIn)});
         control->setFont(font);
-    }
+    };
+    for (QWidget *control : window->findChildren<QWidget *>())
+        askStandIn(control, control->testAttribute(Qt::WA_SetFont));
+    for (Label *label : window->findChildren<Label *>())
+        askStandIn(label, label->hasOwnFont());
 }
 
 } // namespace forms

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "fonts.h"
+#include "label.h"
 #include "picturebox.h"
 #include "systembell.h"
 #include "wayland.h"
@@ -9,10 +10,15 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLibraryInfo>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVersionNumber>
+
+#include <utility>
 
 namespace forms {
 
@@ -56,6 +62,14 @@ Form::Form(QWidget *parent)
     setFont(defaultFont());
     setAutoFillBackground(true);
     installAccessibility();
+}
+
+// The labels go first, while the form they ask for their font and colours
+// is whole; the rest of its children go with QWidget.
+Form::~Form()
+{
+    while (!m_labels.isEmpty())
+        delete m_labels.takeLast();
 }
 
 void Form::setVisible(bool visible)
@@ -112,6 +126,52 @@ void Form::keyPressEvent(QKeyEvent *event)
 {
     Q_EMIT keyNotCaught();
     QWidget::keyPressEvent(event);
+}
+
+void Form::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    for (const Label *label : std::as_const(m_labels)) {
+        if (label->isHidden() || !event->region().intersects(label->geometry()))
+            continue;
+        painter.save();
+        label->paint(painter);
+        painter.restore();
+    }
+}
+
+Label *Form::labelAt(const QPoint &position) const
+{
+    for (auto it = m_labels.crbegin(); it != m_labels.crend(); ++it) {
+        if (!(*it)->isHidden() && (*it)->geometry().contains(position))
+            return *it;
+    }
+    return nullptr;
+}
+
+// A left click on a label is a press and a release on it: Qt hands the
+// form the release of a press it took wherever the pointer is let go.
+void Form::mousePressEvent(QMouseEvent *event)
+{
+    Label *label = event->button() == Qt::LeftButton ? labelAt(event->position().toPoint()) : nullptr;
+    if (!label) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressedLabel = label;
+    event->accept();
+}
+
+void Form::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressedLabel) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    Label *pressed = std::exchange(m_pressedLabel, nullptr);
+    event->accept();
+    if (!pressed->isHidden() && pressed->geometry().contains(event->position().toPoint()))
+        Q_EMIT pressed->clicked();
 }
 
 QColor Form::backColor() const

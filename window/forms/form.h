@@ -5,12 +5,15 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QTimer;
 
 namespace forms {
 
+class Label;
 class SystemBell;
 
 // A top-level window built from a design: the subclass creates its controls
@@ -26,8 +29,15 @@ class Form : public QWidget
 
 public:
     explicit Form(QWidget *parent = nullptr);
+    ~Form() override;
 
     void setVisible(bool visible) override;
+
+    // The form's labels, in the order they were created: the form draws
+    // each over those before it, and under its widgets, and a click goes to
+    // the uppermost one shown under the pointer.
+    const QList<Label *> &labels() const { return m_labels; }
+    Label *labelAt(const QPoint &position) const;
 
     QColor backColor() const;
     void setBackColor(const QColor &color);
@@ -71,8 +81,13 @@ protected:
 
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    friend class Label;
+
     void soundBeep();
     void beepGapOver();
 
@@ -84,6 +99,8 @@ private:
     QElapsedTimer m_sinceBeep; // from the last beep that sounded
     SystemBell *m_bell;
     int m_beepsPending = 0;
+    QList<Label *> m_labels;
+    QPointer<Label> m_pressedLabel; // pressed with the left button, until it is released
 };
 
 } // namespace forms

@@ -1,22 +1,81 @@
 #include "label.h"
 
 #include "accessibleevents.h"
+#include "form.h"
+#include "visibilitystate.h"
 
 #include <QMetaMethod>
-#include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
-#include <utility>
-
 namespace forms {
 
-Label::Label(QWidget *parent)
-    : Control(parent)
+Label::Label(Form *form)
+    : QObject(form)
 {
-    // paintEvent() covers every pixel, so Qt need not clear the box first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
+    form->m_labels.append(this);
+}
+
+Label::~Label()
+{
+    // A form that is being destroyed has let go of its labels already.
+    if (form()->m_labels.removeOne(this))
+        update();
+}
+
+Form *Label::form() const
+{
+    return static_cast<Form *>(parent());
+}
+
+void Label::setGeometry(const QRect &box)
+{
+    if (box == m_geometry)
+        return;
+    update();
+    m_geometry = box;
+    update();
+}
+
+bool Label::isVisible() const
+{
+    return !m_hidden && form()->isVisible();
+}
+
+// A label shown or hidden while its form is not shown changes nothing that
+// can be seen: it appears or not when the form does.
+void Label::setVisible(bool visible)
+{
+    if (visible != m_hidden)
+        return;
+    m_hidden = !visible;
+    if (!form()->isVisible())
+        return;
+    form()->update(m_geometry);
+    visibilityChanged(this);
+    sendAccessibleEvent(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+}
+
+bool Label::isEnabled() const
+{
+    return form()->isEnabled();
+}
+
+QFont Label::font() const
+{
+    return m_ownFont ? m_font.resolve(form()->font()) : form()->font();
+}
+
+void Label::setFont(const QFont &font)
+{
+    m_font = font;
+    m_ownFont = true;
+    update();
+}
+
+QPalette Label::palette() const
+{
+    return form()->palette();
 }
 
 void Label::setCaption(const QString &caption)
@@ -68,6 +127,22 @@ QRect Label::captionRect() const
     return m_border ? rect().adjusted(1, 1, -1, -1) : rect();
 }
 
+void Label::setAccessibleName(const QString &name)
+{
+    if (name == m_accessibleName)
+        return;
+    m_accessibleName = name;
+    sendAccessibleEvent(this, QAccessible::NameChanged);
+}
+
+void Label::setAccessibleDescription(const QString &description)
+{
+    if (description == m_accessibleDescription)
+        return;
+    m_accessibleDescription = description;
+    sendAccessibleEvent(this, QAccessible::DescriptionChanged);
+}
+
 bool Label::isClickable() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&Label::clicked));
@@ -79,9 +154,9 @@ void Label::click()
         Q_EMIT clicked();
 }
 
-void Label::paintEvent(QPaintEvent *)
+void Label::paint(QPainter &painter) const
 {
-    QPainter painter(this);
+    painter.translate(m_geometry.topLeft());
     painter.fillRect(rect(), backColor());
     if (m_border)
         qDrawShadePanel(&painter, rect(), palette(), /*sunken=*/true, /*lineWidth=*/1);
@@ -89,30 +164,15 @@ void Label::paintEvent(QPaintEvent *)
         return;
     const QRect box = captionRect();
     painter.setClipRect(box);
+    painter.setFont(font());
     painter.setPen(foreColor());
     painter.drawText(box, int(m_alignment | Qt::AlignTop | Qt::TextSingleLine), m_caption);
 }
 
-void Label::mousePressEvent(QMouseEvent *event)
+void Label::update() const
 {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_pressed = true;
-    event->accept();
-}
-
-void Label::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    const bool wasPressed = std::exchange(m_pressed, false);
-    event->accept();
-    if (wasPressed && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
+    if (!m_hidden)
+        form()->update(m_geometry);
 }
 
 } // namespace forms

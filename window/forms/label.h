@@ -1,22 +1,59 @@
 #pragma once
 
-#include "control.h"
-
 #include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPalette>
+#include <QRect>
 #include <QString>
-#include <QWidget>
+
+class QPainter;
 
 namespace forms {
+
+class Form;
 
 // An opaque label: its background fills the whole box, and its caption is
 // drawn on one line from the top edge, cut at the box. It never takes the
 // keyboard input. A left click (press and release inside) emits clicked().
-class Label : public Control
+//
+// A label is no window of its own: its form draws it, hands it the clicks
+// on its box and shows it to screen readers as one of its children. A
+// window of many labels then costs Qt one widget, not one for each label.
+// Its members are named as QWidget's, for what a label shares with one.
+class Label : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Label(QWidget *parent);
+    explicit Label(Form *form);
+    ~Label() override;
+
+    Form *form() const;
+
+    // The box, in the form's coordinates.
+    QRect geometry() const { return m_geometry; }
+    void setGeometry(const QRect &box);
+    void setGeometry(int x, int y, int width, int height) { setGeometry(QRect(x, y, width, height)); }
+    // The box in the label's own coordinates, from (0, 0).
+    QRect rect() const { return QRect(QPoint(), m_geometry.size()); }
+
+    // A label is shown unless hidden, and visible while it is shown and its
+    // form is too.
+    bool isHidden() const { return m_hidden; }
+    bool isVisible() const;
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    // A label is enabled with its form.
+    bool isEnabled() const;
+
+    // The form's font, with what was set for the label on top of it.
+    QFont font() const;
+    void setFont(const QFont &font);
+    bool hasOwnFont() const { return m_ownFont; }
+    // The form's colours, for the desktop's ones and the border.
+    QPalette palette() const;
 
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
@@ -35,8 +72,16 @@ public:
     bool hasBorder() const { return m_border; }
     void setBorder(bool single);
 
-    // The box inside the border, where the caption is drawn.
+    // The box inside the border, where the caption is drawn, in the label's
+    // own coordinates.
     QRect captionRect() const;
+
+    // What a screen reader reads: the caption unless a name is given, and a
+    // description.
+    QString accessibleName() const { return m_accessibleName; }
+    void setAccessibleName(const QString &name);
+    QString accessibleDescription() const { return m_accessibleDescription; }
+    void setAccessibleDescription(const QString &description);
 
     // Whether a click does anything: something listens to clicked().
     bool isClickable() const;
@@ -44,21 +89,27 @@ public:
     // only a label that is shown and enabled takes it.
     void click();
 
+    // Draws the label with painter, which paints the form.
+    void paint(QPainter &painter) const;
+
 Q_SIGNALS:
     void clicked();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
+    // Has the form draw the box again.
+    void update() const;
+
+    QRect m_geometry;
     QString m_caption;
     QColor m_foreColor;
     QColor m_backColor;
+    QFont m_font;
+    QString m_accessibleName;
+    QString m_accessibleDescription;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     bool m_border = false;
-    bool m_pressed = false;
+    bool m_hidden = false;
+    bool m_ownFont = false;
 };
 
 } // namespace forms

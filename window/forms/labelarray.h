@@ -14,8 +14,8 @@ class LabelArray : public QObject
     Q_OBJECT
 
 public:
-    // Creates count labels as children of parent, in index order.
-    LabelArray(QWidget *parent, qint16 count);
+    // Creates count labels of form, in index order.
+    LabelArray(Form *form, qint16 count);
 
     qint16 count() const { return qint16(m_labels.size()); }
     Label *operator[](qint16 index) const { return m_labels.at(index); }

@@ -3,7 +3,6 @@
 #include "accessibleevents.h"
 
 #include <QAccessible>
-#include <QWidget>
 
 #ifdef KEYFRENZY_ATSPI
 #include <QDBusArgument>
@@ -44,7 +43,7 @@ void sendVisibleState(QAccessibleInterface *iface, bool visible)
 
 } // namespace
 
-void visibilityChanged(QWidget *control)
+void visibilityChanged(QObject *control)
 {
     if (!accessibilityActive())
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-class QWidget;
+class QObject;
 
 namespace forms {
 
@@ -10,6 +10,6 @@ namespace forms {
 // and a screen reader that read the control while it was hidden would go on
 // passing it by as not visible. Called by each forms control as it is shown
 // or hidden; does nothing while no screen reader listens.
-void visibilityChanged(QWidget *control);
+void visibilityChanged(QObject *control);
 
 } // namespace forms
