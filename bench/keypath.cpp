@@ -2,7 +2,7 @@
 // platform. A QKeyEvent goes to the catcher that holds the input, the catcher
 // hands it to Pic1_KeyPress or Pic2_KeyPress, the hit check scores and sets
 // the new caption of Lblpisteet and passes the input on, and the score label
-// is repainted at once; then the events that all this posted are delivered,
+// box is repainted at once; then the events that all this posted are delivered,
 // as the event loop would. Beside it, in the same run, the least Qt does for a
 // new caption: QLabel::setText() and a repaint.
 //
@@ -43,7 +43,7 @@ void keyPath(benchmark::State &state, Frmkf &form)
     for (auto _ : state) {
         QWidget *holder = form.focusWidget();
         QCoreApplication::sendEvent(holder, holder == form.Pic1 ? &strikes.yellow : &strikes.orange);
-        form.Lblpisteet->repaint();
+        form.repaint(form.Lblpisteet->geometry());
         // What the caption change posted, now with nothing left to paint.
         QCoreApplication::sendPostedEvents();
         // The score stops at 32767; start it again well before, so that
@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
     window.show();
     // Both windows shown and drawn once, fonts loaded, before timing starts.
     QCoreApplication::processEvents();
-    form.Lblpisteet->repaint();
+    form.repaint(form.Lblpisteet->geometry());
     label.repaint();
 
     // Repetitions of the two interleave, so that both see the same machine.

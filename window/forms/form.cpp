@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVersionNumber>
 
+#include <algorithm>
 #include <utility>
 
 namespace forms {
@@ -60,7 +61,9 @@ Form::Form(QWidget *parent)
     m_beepGap->setTimerType(Qt::PreciseTimer);
     connect(m_beepGap, &QTimer::timeout, this, &Form::beepGapOver);
     setFont(defaultFont());
-    setAutoFillBackground(true);
+    // paintEvent() fills the background itself, with the painter that draws
+    // the labels, where Qt would begin a painter of its own to fill it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     installAccessibility();
 }
 
@@ -131,12 +134,20 @@ void Form::keyPressEvent(QKeyEvent *event)
 void Form::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    const QRect dirty = event->rect();
+    const bool oneBox = event->region().rectCount() <= 1;
+    // A label's own update is its box: the background there would be
+    // drawn over at once.
+    const bool underALabel = std::any_of(m_labels.cbegin(), m_labels.cend(), [&](const Label *label) {
+        return oneBox && !label->isHidden() && label->geometry().contains(dirty);
+    });
+    if (!underALabel)
+        painter.fillRect(dirty, backColor());
     for (const Label *label : std::as_const(m_labels)) {
-        if (label->isHidden() || !event->region().intersects(label->geometry()))
+        const QRect box = label->geometry();
+        if (label->isHidden() || !dirty.intersects(box) || (!oneBox && !event->region().intersects(box)))
             continue;
-        painter.save();
         label->paint(painter);
-        painter.restore();
     }
 }
 

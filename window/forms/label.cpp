@@ -63,13 +63,22 @@ bool Label::isEnabled() const
 
 QFont Label::font() const
 {
-    return m_ownFont ? m_font.resolve(form()->font()) : form()->font();
+    const QFont &formFont = form()->font();
+    if (!m_ownFont)
+        return formFont;
+    if (!m_fontResolved || m_resolvedAgainst != formFont) {
+        m_resolvedFont = m_font.resolve(formFont);
+        m_resolvedAgainst = formFont;
+        m_fontResolved = true;
+    }
+    return m_resolvedFont;
 }
 
 void Label::setFont(const QFont &font)
 {
     m_font = font;
     m_ownFont = true;
+    m_fontResolved = false;
     update();
 }
 
@@ -154,9 +163,13 @@ void Label::click()
         Q_EMIT clicked();
 }
 
+// Labels are drawn one after another with the form's one painter: each
+// sets the place, clip, font and pen it draws with, where saving and
+// restoring the painter's whole state would cost more than the drawing.
 void Label::paint(QPainter &painter) const
 {
-    painter.translate(m_geometry.topLeft());
+    painter.setWorldTransform(QTransform::fromTranslate(m_geometry.x(), m_geometry.y()));
+    painter.setClipping(false);
     painter.fillRect(rect(), backColor());
     if (m_border)
         qDrawShadePanel(&painter, rect(), palette(), /*sunken=*/true, /*lineWidth=*/1);

@@ -104,6 +104,11 @@ private:
     QColor m_foreColor;
     QColor m_backColor;
     QFont m_font;
+    // The font resolved against the form's, kept while the form's is the
+    // same: a font resolved anew would look up its face again at each paint.
+    mutable QFont m_resolvedFont;
+    mutable QFont m_resolvedAgainst;
+    mutable bool m_fontResolved = false;
     QString m_accessibleName;
     QString m_accessibleDescription;
     Qt::Alignment m_alignment = Qt::AlignLeft;
