@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QVersionNumber>
 
 #include <algorithm>
@@ -133,22 +134,26 @@ void Form::keyPressEvent(QKeyEvent *event)
 
 void Form::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
     const QRect dirty = event->rect();
     const bool oneBox = event->region().rectCount() <= 1;
-    // A label's own update is its box: the background there would be
-    // drawn over at once.
-    const bool underALabel = std::any_of(m_labels.cbegin(), m_labels.cend(), [&](const Label *label) {
-        return oneBox && !label->isHidden() && label->geometry().contains(dirty);
-    });
+    QVarLengthArray<const Label *, 8> drawn;
+    bool underALabel = false;
+    for (const Label *label : std::as_const(m_labels)) {
+        if (label->isHidden())
+            continue;
+        const QRect box = label->geometry();
+        if (!dirty.intersects(box) || (!oneBox && !event->region().intersects(box)))
+            continue;
+        drawn.append(label);
+        // A label's own update is its box: the background there would be
+        // drawn over at once.
+        underALabel = underALabel || (oneBox && box.contains(dirty));
+    }
+    QPainter painter(this);
     if (!underALabel)
         painter.fillRect(dirty, backColor());
-    for (const Label *label : std::as_const(m_labels)) {
-        const QRect box = label->geometry();
-        if (label->isHidden() || !dirty.intersects(box) || (!oneBox && !event->region().intersects(box)))
-            continue;
+    for (const Label *label : std::as_const(drawn))
         label->paint(painter);
-    }
 }
 
 Label *Form::labelAt(const QPoint &position) const

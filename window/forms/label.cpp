@@ -6,6 +6,7 @@
 
 #include <QMetaMethod>
 #include <QPainter>
+#include <QTextLayout>
 #include <qdrawutil.h>
 
 namespace forms {
@@ -177,9 +178,29 @@ void Label::paint(QPainter &painter) const
         return;
     const QRect box = captionRect();
     painter.setClipRect(box);
-    painter.setFont(font());
     painter.setPen(foreColor());
-    painter.drawText(box, int(m_alignment | Qt::AlignTop | Qt::TextSingleLine), m_caption);
+    // One line from the top, laid out as QPainter::drawText() lays it out,
+    // but in the label's own copy of its font: the painter's copy would be
+    // new at every paint, and would look up its face again each time.
+    QString text = m_caption;
+    text.replace(u'\n', u' ');
+    QTextLayout layout(text, font(), form());
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setTextDirection(form()->layoutDirection());
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(box.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    qreal left = box.left();
+    if (m_alignment & Qt::AlignHCenter)
+        left += (box.width() - line.horizontalAdvance()) / 2;
+    else if (m_alignment & Qt::AlignRight)
+        left += box.width() - line.horizontalAdvance();
+    line.draw(&painter, QPointF(left, box.top()));
 }
 
 void Label::update() const
