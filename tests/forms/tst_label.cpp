@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void captionFromTheTopEdge_data();
     void captionFromTheTopEdge();
     void captionIsCutAtTheBorder();
+    void captionAsQPainterDrawsIt_data();
+    void captionAsQPainterDrawsIt();
     void newCaptionIsPainted();
     void click_data();
     void click();
@@ -193,6 +196,57 @@ void TestLabel::captionIsCutAtTheBorder()
                 QVERIFY2(full.pixelColor(x, y) == empty.pixelColor(x, y), qPrintable(corners({x, y, 1, 1})));
         }
     }
+}
+
+void TestLabel::captionAsQPainterDrawsIt_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("ownFont");
+
+    QTest::newRow("centred") << QStringLiteral("KEY-FRENZY") << int(Qt::AlignHCenter) << true;
+    QTest::newRow("left") << QStringLiteral("Version 1.00") << int(Qt::AlignLeft) << true;
+    QTest::newRow("right") << QStringLiteral("Written") << int(Qt::AlignRight) << true;
+    QTest::newRow("a leading space") << QStringLiteral(" 0") << int(Qt::AlignHCenter) << true;
+    QTest::newRow("wider than the box") << QStringLiteral("Hit these letters as many times as you can")
+                                        << int(Qt::AlignHCenter) << true;
+    QTest::newRow("in the form's font") << QStringLiteral("Continue") << int(Qt::AlignHCenter) << false;
+    QTest::newRow("a line break") << QStringLiteral("two\nlines") << int(Qt::AlignLeft) << true;
+}
+
+// A label draws its caption to the very pixels that QPainter::drawText()
+// draws on one line from the top of the same box, in the same font.
+void TestLabel::captionAsQPainterDrawsIt()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, alignment);
+    QFETCH(bool, ownFont);
+
+    Window window;
+    const QRect box(10, 10, 160, 40);
+    auto *label = new Label(&window.widget);
+    label->setGeometry(box);
+    label->setBackColor(background);
+    label->setForeColor(ink);
+    if (ownFont) {
+        QFont font = label->font();
+        font.setPixelSize(19);
+        font.setBold(true);
+        label->setFont(font);
+    }
+    label->setAlignment(Qt::Alignment(alignment));
+    label->setCaption(caption);
+    const QImage drawnByTheForm = drawn(label);
+
+    label->setCaption(QString());
+    QImage expected = drawn(label);
+    {
+        QPainter painter(&expected);
+        painter.setFont(label->font());
+        painter.setPen(ink);
+        painter.drawText(label->rect(), alignment | Qt::AlignTop | Qt::TextSingleLine, caption);
+    }
+    QCOMPARE(drawnByTheForm, expected);
 }
 
 void TestLabel::newCaptionIsPainted()

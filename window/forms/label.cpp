@@ -165,8 +165,8 @@ void Label::click()
 }
 
 // Labels are drawn one after another with the form's one painter: each
-// sets the place, clip, font and pen it draws with, where saving and
-// restoring the painter's whole state would cost more than the drawing.
+// sets the place, clip and pen it draws with, where saving and restoring
+// the painter's whole state would cost more than the drawing.
 void Label::paint(QPainter &painter) const
 {
     painter.setWorldTransform(QTransform::fromTranslate(m_geometry.x(), m_geometry.y()));
@@ -183,7 +183,7 @@ void Label::paint(QPainter &painter) const
     // but in the label's own copy of its font: the painter's copy would be
     // new at every paint, and would look up its face again each time.
     QString text = m_caption;
-    text.replace(u'\n', u' ');
+    text.replace(u'\n', u' ').replace(u'\r', u' ');
     QTextLayout layout(text, font(), form());
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
