@@ -19,7 +19,6 @@
 #include <QVarLengthArray>
 #include <QVersionNumber>
 
-#include <algorithm>
 #include <utility>
 
 namespace forms {
